@@ -1,0 +1,29 @@
+#pragma once
+/// The program's command line.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct Options {
+  bool headless = false;
+  std::optional<int> fps;  ///< fixed real frame time 1/fps
+  std::optional<long> frames;
+  std::optional<unsigned long long> seed;
+  std::string dataDir;
+  std::string contentDir;
+  std::string inputScript;
+  bool autoplay = false;
+  std::optional<int> levels;
+  std::string trace;
+  std::string screenshot;
+  std::optional<long> screenshotFrame;
+  std::string previewLevel;
+  bool reset = false;
+  bool printSettings = false;
+  std::vector<std::pair<std::string, int>> setInts;
+  std::vector<std::pair<std::string, float>> setFloats;
+};
+
+/// Parses argv. Returns the exit code to stop with (help, bad flags), or none to run.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);

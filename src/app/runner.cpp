@@ -1,0 +1,118 @@
+#include "app/runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "app/trace.h"
+#include "core/event.h"
+#include "platform/analytics/analytics.h"
+#include "platform/engine/content.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/journal.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "platform/store/settings_store.h"
+
+namespace {
+
+int PrintSettings() {
+  nlohmann::json out = nlohmann::json::object();
+  for (auto& e : SettingsStore::Get().All()) {
+    nlohmann::json v;
+    v["type"] = e.type == SettingsStore::Type::Int ? "int" : "float";
+    if (e.type == SettingsStore::Type::Int)
+      v["value"] = static_cast<long long>(e.value);
+    else
+      v["value"] = static_cast<float>(e.value);
+    out[e.key] = v;
+  }
+  std::printf("%s\n", out.dump(2).c_str());
+  return 0;
+}
+
+}  // namespace
+
+int RunStillshot(int argc, char** argv) {
+  Options opt;
+  if (auto code = ParseOptions(argc, argv, opt)) return *code;
+
+  if (!opt.dataDir.empty()) SettingsStore::SetDataDir(opt.dataDir);
+  if (opt.reset) SettingsStore::Get().DeleteAll();
+  if (!opt.setInts.empty() || !opt.setFloats.empty()) {
+    for (auto& [k, v] : opt.setInts) SettingsStore::Get().SetInt(k, v);
+    for (auto& [k, v] : opt.setFloats) SettingsStore::Get().SetFloat(k, v);
+    return 0;
+  }
+  if (opt.printSettings) return PrintSettings();
+
+  std::unique_ptr<InputScriptPlayer> script;
+  if (!opt.inputScript.empty()) {
+    try {
+      script = std::make_unique<InputScriptPlayer>(LoadInputScript(opt.inputScript));
+    } catch (const InputScriptError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+  }
+  std::unique_ptr<TraceWriter> trace;
+  if (!opt.trace.empty()) {
+    trace = std::make_unique<TraceWriter>(opt.trace);
+    if (!trace->Ok()) {
+      std::fprintf(stderr, "%s: cannot write the trace\n", opt.trace.c_str());
+      return 1;
+    }
+  }
+
+  Random::Seed(opt.seed.value_or(static_cast<unsigned long long>(
+      std::chrono::steady_clock::now().time_since_epoch().count())));
+  int logSink = Log::AddSink([](LogLevel, const std::string& text) { FrameJournal::Get().log.push_back(text); });
+  Event::observer_ = [](const std::string& name) { FrameJournal::Get().events.push_back(name); };
+
+  int exitCode = 0;
+  {
+    Engine engine;
+    if (!opt.contentDir.empty()) engine.SetContentRoot(opt.contentDir);
+    Input& input = engine.System<Input>();
+    bool scriptQuit = false;
+    if (script) {
+      input.AddSource([&](Input& in) {
+        if (!script->Feed(static_cast<long>(engine.time().frameCount), in)) scriptQuit = true;
+        for (auto& w : script->Warnings()) Log::Warning(w);
+      });
+    }
+    Analytics::Get();  // starts the SDK's background start-up now, as the loading scene expects
+
+    try {
+      engine.LoadSceneNow(0);
+      const float fixedDt = opt.fps ? 1.f / static_cast<float>(*opt.fps) : 0.f;
+      auto last = std::chrono::steady_clock::now();
+      long frame = 0;
+      while (!engine.QuitRequested() && !scriptQuit) {
+        if (opt.frames && frame >= *opt.frames) break;
+        float dt = fixedDt;
+        if (!opt.fps) {
+          auto now = std::chrono::steady_clock::now();
+          dt = std::chrono::duration<float>(now - last).count();
+          last = now;
+        }
+        engine.Tick(dt);
+        ++frame;
+        if (trace) trace->WriteFrame(engine);
+        FrameJournal::Get().Clear();
+      }
+    } catch (const ContentError& e) {
+      std::fprintf(stderr, "content error:\n%s\n", e.what());
+      exitCode = 1;
+    }
+    engine.Quit();
+  }
+  Event::observer_ = nullptr;
+  Log::RemoveSink(logSink);
+  Analytics::Shutdown();
+  return exitCode;
+}

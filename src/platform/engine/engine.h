@@ -1,0 +1,239 @@
+#pragma once
+/// The engine: scenes, the frame loop, time and the engine services.
+///
+/// The whole tick is `Engine::Tick`, and its order is what the game's timings
+/// (two-frame waits, the one-frame ragdoll delay, the one-second result delay)
+/// rely on:
+///   1. poll input (services' PollInput)
+///   2. run pending OnStarts (scripts created or enabled since the last frame)
+///   3. physics: add the scaled frame time to the accumulator; while it holds
+///      a physics step length: every script's OnPhysicsStep, then one world
+///      step (services' PhysicsStep); at most Time::maxPhysicsStepsPerFrame
+///   4. every script's OnFrame, then the services' Frame (agents, cameras, particles)
+///   5. resume routines
+///   6. advance tweens and delayed calls (services' Tweens)
+///   7. every script's OnLateFrame
+///   8. end-of-frame destroys (queued and timed), then a requested scene load
+///   9. render (services' Render)
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/node.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/system.h"
+#include "platform/engine/time.h"
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The engine of this process (tests make one per test).
+  static Engine& Current();
+  static bool HasCurrent();
+
+  Time& time() { return time_; }
+
+  // ---- nodes ----
+  /// A new active node in the active scene (under `parent` if given).
+  Node* CreateNode(const std::string& name, Node* parent = nullptr);
+  /// Destroys a node or component at the end of this frame, or after
+  /// `delay` seconds of scaled time.
+  void Destroy(Object* obj, float delay = 0);
+  /// Destroys at once: handles read none from now on. Memory is released at
+  /// the end of the frame, so a caller further up the stack stays safe.
+  void DestroyImmediate(Object* obj);
+  void DontDestroyOnLoad(Node* n);
+  /// Deep copy of `source` (a template or a scene node) with references
+  /// inside the copy remapped to the copy; a root of the active scene unless
+  /// `parent` is given. Scripts in the copy are created at once.
+  Node* Instantiate(const Node* source, Node* parent = nullptr);
+  Node* Instantiate(const Node* source, Vec3 position, Quat rotation, Node* parent = nullptr);
+  /// A copy of `source` that belongs to no scene yet and has no script created.
+  std::shared_ptr<Node> CloneDetached(const Node* source);
+  template <class T>
+  T* Instantiate(const T* sourceComponent, Node* parent = nullptr);
+
+  /// First T on an active node (or any node) of the loaded scenes, hierarchy order.
+  template <class T>
+  T* FindFirst(bool includeInactive = false);
+  template <class T>
+  std::vector<T*> FindAll(bool includeInactive = false);
+  /// First node of this name in the loaded scenes (active or not).
+  Node* FindNode(std::string_view name);
+  void ForEachLoadedNode(const std::function<void(Node&)>& fn);
+
+  // ---- scenes ----
+  void SetContentRoot(std::filesystem::path root);
+  const std::filesystem::path& ContentRoot() const { return contentRoot_; }
+  /// Scene files by build index, from scenes/build.json.
+  const std::vector<std::string>& BuildList();
+  /// Loads the scene at the end of this frame.
+  void LoadScene(int buildIndex);
+  /// Loads the scene now (start-up and tests). Throws ContentError on bad content.
+  void LoadSceneNow(int buildIndex);
+  /// Replaces the active scene by an empty one (tests build scenes in code).
+  void NewEmptyScene(const std::string& name = "Test");
+  Scene& ActiveScene() { return *active_; }
+  Scene& PersistentScene() { return *persistent_; }
+  int ActiveSceneIndex() const { return active_->BuildIndex(); }
+  bool SceneLoadPending() const { return pendingLoad_.has_value(); }
+
+  /// A template (prefab file relative to the content root), parsed once.
+  Node* Template(const std::string& file);
+  Scene& TemplateStore() { return *templates_; }
+
+  // ---- the frame ----
+  /// Runs one frame of `realDt` real seconds.
+  void Tick(float realDt);
+  /// Runs every script's OnQuit, then tears the scenes down.
+  void Quit();
+  bool IsQuitting() const { return quitting_; }
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+  /// While paused (the app is in the background) Tick does nothing.
+  void SetPaused(bool paused) { paused_ = paused; }
+  bool Paused() const { return paused_; }
+
+  // ---- services ----
+  /// The service of type T, made on first use.
+  template <class T>
+  T& System();
+  template <class T>
+  T* FindSystem();
+  /// Installs a service (replacing one of the same type).
+  template <class T>
+  T& InstallSystem(std::unique_ptr<T> s);
+
+  // Called by nodes and components as their state changes.
+  void OnComponentAttached(Component* c);
+  void OnActiveChanged(Node* n, bool nowActive);
+  void OnEnabledChanged(Component* c);
+
+ private:
+  void Activate(Component* c);
+  void Deactivate(Component* c);
+  void ActivateSubtree(Node* n);
+  void DeactivateSubtree(Node* n);
+  void RunPendingStarts();
+  void ForEachLive(void (Component::*hook)());
+  void EndOfFrame();
+  void UnloadActiveScene();
+  void DestroyNow(Object* obj);
+  void ReleaseGraveyard();
+  std::vector<EngineSystem*> OrderedSystems();
+  void CloneInto(const Node* src, Node* dst, std::map<const Object*, Object*>& map,
+                 std::vector<std::pair<const Component*, Component*>>& comps);
+
+  Time time_;
+  double physicsAccumulator_ = 0;
+  std::filesystem::path contentRoot_;
+  std::vector<std::string> buildList_;
+  std::unique_ptr<Scene> active_, persistent_, templates_;
+  std::map<std::string, Node*> templateByFile_;
+  std::vector<Component*> live_;  // created components, in creation order
+  std::vector<Ref<Component>> pendingStart_;
+  struct Timed {
+    Ref<Object> obj;
+    double dueTime;
+  };
+  std::vector<Ref<Object>> pendingDestroy_;
+  std::vector<Timed> timedDestroy_;
+  std::vector<std::shared_ptr<Object>> graveyard_;
+  std::optional<int> pendingLoad_;
+  std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+  std::vector<EngineSystem*> systemOrder_;
+  bool quitting_ = false, quitRequested_ = false, paused_ = false;
+  bool inTick_ = false;
+};
+
+// ---- templates ----
+
+template <class T>
+T* Engine::Instantiate(const T* sourceComponent, Node* parent) {
+  if (!sourceComponent || !sourceComponent->node()) return nullptr;
+  const Node* src = sourceComponent->node();
+  // Find the index of the component on its node to pick its counterpart.
+  std::size_t index = 0;
+  for (auto& c : src->Components()) {
+    if (c.get() == sourceComponent) break;
+    ++index;
+  }
+  Node* copy = Instantiate(src, parent);
+  if (!copy || index >= copy->Components().size()) return nullptr;
+  return dynamic_cast<T*>(copy->Components()[index].get());
+}
+
+template <class T>
+T* Engine::FindFirst(bool includeInactive) {
+  T* found = nullptr;
+  auto visit = [&](Scene& s) {
+    for (auto& root : s.Roots()) {
+      if (found) return;
+      if (root->IsDestroyed()) continue;
+      found = root->template GetComponentInChildren<T>(includeInactive);
+    }
+  };
+  visit(*active_);
+  if (!found) visit(*persistent_);
+  return found;
+}
+
+template <class T>
+std::vector<T*> Engine::FindAll(bool includeInactive) {
+  std::vector<T*> out;
+  for (Scene* s : {active_.get(), persistent_.get()})
+    for (auto& root : s->Roots()) {
+      if (root->IsDestroyed()) continue;
+      for (T* t : root->template GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    }
+  return out;
+}
+
+template <class T>
+T& Engine::System() {
+  if (T* s = FindSystem<T>()) return *s;
+  return InstallSystem(std::make_unique<T>());
+}
+
+template <class T>
+T* Engine::FindSystem() {
+  auto it = systems_.find(std::type_index(typeid(T)));
+  return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+template <class T>
+T& Engine::InstallSystem(std::unique_ptr<T> s) {
+  T* raw = s.get();
+  systems_[std::type_index(typeid(T))] = std::move(s);
+  systemOrder_.clear();
+  return *raw;
+}
+
+template <class T>
+Ref<T> Script::FindFirstActive() {
+  return Ref<T>(Engine::Current().FindFirst<T>(false));
+}
+
+template <class T>
+Ref<T> Script::CreateSurvivingHolder(const std::string& name) {
+  Engine& e = Engine::Current();
+  Node* n = e.CreateNode(name);
+  T* t = n->AddComponent<T>();
+  e.DontDestroyOnLoad(n);
+  return Ref<T>(t);
+}
+
+/// Shorthands for scripts.
+inline Engine& engine() { return Engine::Current(); }
+inline Time& GameTime() { return Engine::Current().time(); }
+inline void Destroy(Object* o, float delay = 0) { Engine::Current().Destroy(o, delay); }

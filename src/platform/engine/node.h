@@ -1,0 +1,190 @@
+#pragma once
+/// Scene nodes: name, tag, layer, active flag (own and effective), local
+/// position / rotation / scale, parent, children, components. Code holds nodes
+/// through `SceneNode` (a weak `Ref<Node>`), which reads as none once the node
+/// is destroyed.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/math.h"
+#include "core/ref.h"
+#include "platform/engine/component.h"
+
+class Scene;
+class Node;
+using SceneNode = Ref<Node>;
+
+class Node : public Object {
+ public:
+  explicit Node(std::string name = "Node");
+  ~Node() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  // --- hierarchy ---
+  Node* Parent() const { return parent_; }
+  const std::vector<std::shared_ptr<Node>>& Children() const { return children_; }
+  std::size_t ChildCount() const { return children_.size(); }
+  Node* Child(std::size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+  /// Child by a path of names relative to this node ("Rig/Hips/Spine").
+  Node* Find(std::string_view path) const;
+  /// First node of this name in the subtree (this node included), depth first.
+  Node* FindInSubtree(std::string_view name);
+  /// Moves this node under `parent` (none: a root of its scene). With
+  /// `worldPositionStays` the world pose is kept.
+  void SetParent(Node* parent, bool worldPositionStays = true);
+  Node* Root();
+  Scene* GetScene() const { return scene_; }
+  /// Path from the root of its scene, names joined by '/'.
+  std::string Path() const;
+  bool IsChildOf(const Node* ancestor) const;
+
+  // --- activity ---
+  bool ActiveSelf() const { return activeSelf_; }
+  /// Active itself and every ancestor active.
+  bool IsActive() const;
+  void SetActive(bool active);
+
+  // --- transform (local) ---
+  Vec3 LocalPosition() const { return localPosition_; }
+  Quat LocalRotation() const { return localRotation_; }
+  Vec3 LocalScale() const { return localScale_; }
+  Vec3 LocalEulerAngles() const { return math::ToEuler(localRotation_); }
+  void SetLocalPosition(Vec3 p);
+  void SetLocalRotation(Quat q);
+  void SetLocalScale(Vec3 s);
+  void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(math::FromEuler(deg)); }
+
+  // --- transform (world) ---
+  Vec3 Position() const;
+  Quat Rotation() const;
+  Vec3 EulerAngles() const { return math::ToEuler(Rotation()); }
+  Vec3 LossyScale() const;
+  void SetPosition(Vec3 p);
+  void SetRotation(Quat q);
+  void SetEulerAngles(Vec3 deg) { SetRotation(math::FromEuler(deg)); }
+  void SetPositionAndRotation(Vec3 p, Quat q);
+  Mat4 LocalMatrix() const;
+  Mat4 WorldMatrix() const;
+  Vec3 Forward() const { return Rotation() * math::Forward(); }
+  Vec3 Right() const { return Rotation() * math::Right(); }
+  Vec3 Up() const { return Rotation() * math::Up(); }
+  Vec3 TransformPoint(Vec3 p) const;
+  Vec3 TransformDirection(Vec3 d) const { return Rotation() * d; }
+  Vec3 InverseTransformPoint(Vec3 p) const;
+  Vec3 InverseTransformDirection(Vec3 d) const { return glm::inverse(Rotation()) * d; }
+  /// Turns the node so that its forward points at `target`.
+  void LookAt(Vec3 target, Vec3 up = math::Up());
+  /// Increases each time the node or an ancestor moves; caches use it.
+  std::uint64_t TransformVersion() const;
+
+  // --- components ---
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
+  /// Adds a component made elsewhere (by the type registry).
+  Component* AddComponentInstance(std::shared_ptr<Component> c);
+  const std::vector<std::shared_ptr<Component>>& Components() const { return components_; }
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  /// First T on this node or below, depth first, hierarchy order.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  /// Visits this node and its subtree depth first, parents before children.
+  void ForEachInSubtree(const std::function<void(Node&)>& fn);
+
+  bool survivesLoads = false;
+
+ private:
+  friend class Engine;
+  friend class Scene;
+  void MarkTransformDirty();
+  void AttachComponent(std::shared_ptr<Component> c);
+
+  Node* parent_ = nullptr;  // non-owning; a parent outlives its children
+  Scene* scene_ = nullptr;  // non-owning; the scene outlives its nodes
+  std::vector<std::shared_ptr<Node>> children_;
+  std::vector<std::shared_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  Vec3 localPosition_{0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1};
+  std::uint64_t version_ = 1;
+};
+
+// ---- templates ----
+
+template <class T, class... Args>
+T* Node::AddComponent(Args&&... args) {
+  auto c = std::make_shared<T>(std::forward<Args>(args)...);
+  T* raw = c.get();
+  AddComponentInstance(std::move(c));
+  return raw;
+}
+
+template <class T>
+T* Node::GetComponent() const {
+  for (auto& c : components_)
+    if (!c->IsDestroyed())
+      if (T* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Node::GetComponents() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (!c->IsDestroyed())
+      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* Node::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !IsActive()) return nullptr;
+  if (T* t = GetComponent<T>()) return t;
+  for (auto& ch : children_) {
+    if (ch->IsDestroyed()) continue;
+    if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Node::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  std::function<void(const Node&)> walk = [&](const Node& n) {
+    if (n.IsDestroyed() || (!includeInactive && !n.IsActive())) return;
+    for (auto* t : n.GetComponents<T>()) out.push_back(t);
+    for (auto& ch : n.children_) walk(*ch);
+  };
+  walk(*this);
+  return out;
+}
+
+template <class T>
+T* Node::GetComponentInParent() const {
+  for (const Node* n = this; n; n = n->parent_)
+    if (T* t = n->GetComponent<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return node_ ? node_->GetComponent<T>() : nullptr;
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return node_ ? node_->GetComponentInChildren<T>(includeInactive) : nullptr;
+}

@@ -1,0 +1,48 @@
+#pragma once
+/// Component types by name, for content files. Each component's .cpp registers
+/// its type once: STILLSHOT_COMPONENT(MoveJoystick). Abstract bases that
+/// content may name after ':' in a reference use STILLSHOT_ABSTRACT(WeaponType).
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+#include "platform/engine/component.h"
+
+class TypeRegistry {
+ public:
+  struct Info {
+    std::string name;
+    std::function<std::shared_ptr<Component>()> make;  // empty for abstract types
+    bool (*is)(const Object*);
+  };
+
+  static TypeRegistry& Get();
+
+  template <class T>
+  bool Register(const char* name) {
+    Info info;
+    info.name = name;
+    if constexpr (!std::is_abstract_v<T>) info.make = [] { return std::make_shared<T>(); };
+    info.is = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
+    byName_[name] = info;
+    byType_[std::type_index(typeid(T))] = name;
+    return true;
+  }
+
+  const Info* Find(const std::string& name) const;
+  /// Registered name of the component's dynamic type ("" if unregistered).
+  std::string NameOf(const Component& c) const;
+  std::shared_ptr<Component> Make(const std::string& name) const;
+
+ private:
+  std::map<std::string, Info> byName_;
+  std::map<std::type_index, std::string> byType_;
+};
+
+#define STILLSHOT_REG_CAT2(a, b) a##b
+#define STILLSHOT_REG_CAT(a, b) STILLSHOT_REG_CAT2(a, b)
+#define STILLSHOT_COMPONENT(T) \
+  [[maybe_unused]] static const bool STILLSHOT_REG_CAT(registered_, __COUNTER__) = TypeRegistry::Get().Register<T>(#T)
+#define STILLSHOT_ABSTRACT(T) STILLSHOT_COMPONENT(T)

@@ -1,0 +1,108 @@
+// Runs the real program the way a tester would and checks what it prints,
+// writes and returns.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Result {
+  int code;
+  std::string output;
+};
+
+Result RunProgram(const std::string& args) {
+  std::string cmd = std::string(STILLSHOT_BINARY) + " " + args + " 2>&1";
+  Result r{0, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {-1, "popen failed"};
+  std::array<char, 4096> buf{};
+  while (std::fgets(buf.data(), buf.size(), p)) r.output += buf.data();
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  Cli() {
+    dir_ = fs::temp_directory_path() /
+           ("stillshot-cli-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "content/scenes");
+  }
+  ~Cli() override { fs::remove_all(dir_); }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
+  std::string Flags() { return "--headless --fps 60 --data-dir " + (dir_ / "data").string(); }
+  fs::path dir_;
+};
+}  // namespace
+
+TEST_F(Cli, HeadlessRunWritesOneTraceLinePerFrame) {
+  auto trace = dir_ / "t.jsonl";
+  Result r = RunProgram(Flags() + " --frames 120 --trace " + trace.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::ifstream in(trace);
+  std::string line;
+  int n = 0;
+  double lastReal = 0;
+  while (std::getline(in, line)) {
+    auto j = nlohmann::json::parse(line);
+    ++n;
+    EXPECT_EQ(j["frame"], n);
+    for (const char* k : {"realTime", "dt", "timeScale", "fixedDelta", "status", "events", "analytics", "log"})
+      EXPECT_TRUE(j.contains(k)) << k;
+    EXPECT_NEAR(j["realTime"].get<double>() - lastReal, 1.0 / 60, 1e-6);
+    lastReal = j["realTime"];
+  }
+  EXPECT_EQ(n, 120);
+}
+
+TEST_F(Cli, BadContentExitsNonZeroNamingFileAndPlace) {
+  Write("content/scenes/build.json", R"({"scenes": ["scenes/a.json"]})");
+  struct Case {
+    const char* scene;
+    const char* expect;
+  } cases[] = {
+      {R"({"nodes": [ {"name": "x", "colour": "red"} ]})", "scenes/a.json: /nodes/0/colour: unknown field"},
+      {R"({"nodes": [ {"name": "x", "children": [ {"name": "y", "components": [
+          {"type": "LoadingManager", "loadingSlider": "@x/missing"} ]} ]} ]})",
+       "scenes/a.json: /nodes/0/children/0/components/0/loadingSlider: reference \"@x/missing\" resolves to nothing"},
+  };
+  for (auto& c : cases) {
+    Write("content/scenes/a.json", c.scene);
+    Result r = RunProgram(Flags() + " --frames 5 --content " + (dir_ / "content").string());
+    EXPECT_NE(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
+  }
+}
+
+TEST_F(Cli, SettingsCanBeSetPrintedAndReset) {
+  auto data = (dir_ / "data").string();
+  ASSERT_EQ(RunProgram("--data-dir " + data + " --set-int level=7 --set-float totalMoney=12.5").code, 0);
+  Result printed = RunProgram("--data-dir " + data + " --print-settings");
+  ASSERT_EQ(printed.code, 0) << printed.output;
+  auto j = nlohmann::json::parse(printed.output);
+  EXPECT_EQ(j["level"]["type"], "int");
+  EXPECT_EQ(j["level"]["value"], 7);
+  EXPECT_EQ(j["totalMoney"]["value"], 12.5);
+  EXPECT_NE(RunProgram("--data-dir " + data + " --set-int level=seven").code, 0);
+  ASSERT_EQ(RunProgram(Flags() + " --reset --frames 1").code, 0);
+  auto after = nlohmann::json::parse(RunProgram("--data-dir " + data + " --print-settings").output);
+  EXPECT_FALSE(after.contains("totalMoney"));
+}
+
+TEST_F(Cli, ABadInputScriptIsAClearError) {
+  Write("script.txt", "# comment\n10 tap 100 200\n12 jump\n");
+  Result r = RunProgram(Flags() + " --frames 5 --input-script " + (dir_ / "script.txt").string());
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.output.find("script.txt:3: unknown verb \"jump\""), std::string::npos) << r.output;
+}
