@@ -12,28 +12,37 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* p) {
-    if (p) ptr_ = std::shared_ptr<T>(p->shared_from_this(), p);
+    if (p) {
+      ptr_ = std::shared_ptr<T>(p->shared_from_this(), p);
+      raw_ = p;
+    }
   }
-  Ref(const std::shared_ptr<T>& p) : ptr_(p) {}
+  Ref(const std::shared_ptr<T>& p) : ptr_(p), raw_(p.get()) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) {
-    if (U* u = other.get()) ptr_ = std::shared_ptr<T>(u->shared_from_this(), static_cast<T*>(u));
+    if (U* u = other.get()) {
+      ptr_ = std::shared_ptr<T>(u->shared_from_this(), static_cast<T*>(u));
+      raw_ = u;
+    }
   }
 
   /// The object, or nullptr when it was never set or has been destroyed.
   T* get() const {
-    if (ptr_.expired()) return nullptr;
-    // The owning pointer lives in the scene, which frees objects only at
-    // controlled points; peeking without locking is safe on the main thread.
-    T* p = ptr_.lock().get();
-    if (!p || static_cast<const Object*>(p)->IsDestroyed()) return nullptr;
-    return p;
+    // `expired` is one atomic load; the owner lives in the scene, which frees
+    // objects only at controlled points, so the raw pointer is valid while
+    // the control block says the object lives.
+    if (!raw_ || ptr_.expired()) return nullptr;
+    if (static_cast<const Object*>(raw_)->IsDestroyed()) return nullptr;
+    return raw_;
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool alive() const { return get() != nullptr; }
-  void reset() { ptr_.reset(); }
+  void reset() {
+    ptr_.reset();
+    raw_ = nullptr;
+  }
 
   /// Same target (both none counts as equal).
   template <class U>
@@ -50,6 +59,7 @@ class Ref {
 
  private:
   std::weak_ptr<T> ptr_;
+  T* raw_ = nullptr;  // non-owning; valid while ptr_ has not expired
 };
 
 /// Handle of a component cast to a derived or interface type; none when the
