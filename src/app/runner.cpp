@@ -17,6 +17,9 @@
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/store/settings_store.h"
+#include "platform/ui/actions.h"
+#include "platform/ui/ui_system.h"
+#include "platform/window/display.h"
 
 namespace {
 
@@ -68,6 +71,16 @@ int RunStillshot(int argc, char** argv) {
     }
   }
 
+  // The window, an offscreen surface for a headless screenshot, or nothing
+  // at all for plain headless runs. It outlives the engine, whose renderer
+  // draws into it.
+  Display display;
+  if (!display.Open({.headless = opt.headless,
+                     .screenshot = opt.screenshot,
+                     .screenshotFrame = opt.screenshotFrame,
+                     .stopAfterScreenshot = !opt.frames}))
+    return 1;
+
   Random::Seed(opt.seed.value_or(static_cast<unsigned long long>(
       std::chrono::steady_clock::now().time_since_epoch().count())));
   int logSink = Log::AddSink([](LogLevel, const std::string& text) { FrameJournal::Get().log.push_back(text); });
@@ -78,32 +91,58 @@ int RunStillshot(int argc, char** argv) {
     Engine engine;
     if (!opt.contentDir.empty()) engine.SetContentRoot(opt.contentDir);
     Input& input = engine.System<Input>();
+    display.Attach(engine);
     bool scriptQuit = false;
     if (script) {
+      script->SetUiLocator([&engine](const std::string& name) { return UiCentreOf(engine, name); });
       input.AddSource([&](Input& in) {
         if (!script->Feed(static_cast<long>(engine.time().frameCount), in)) scriptQuit = true;
-        for (auto& w : script->Warnings()) Log::Warning(w);
+        for (auto& w : script->TakeWarnings()) Log::Warning(w);
       });
     }
     Analytics::Get();  // starts the SDK's background start-up now, as the loading scene expects
 
     try {
+      // Authored buttons name their operations; a misspelt one is a content
+      // error like any other, found when its scene loads.
+      const Scene* checkedScene = nullptr;
+      auto checkScene = [&] {
+        if (&engine.ActiveScene() == checkedScene) return;
+        checkedScene = &engine.ActiveScene();
+        std::string problems;
+        for (auto& p : UnresolvedUiActions(engine)) problems += (problems.empty() ? "" : "\n") + engine.ActiveScene().Name() + ": " + p;
+        if (!problems.empty()) throw ContentError(problems);
+      };
       engine.LoadSceneNow(0);
+      checkScene();
       const float fixedDt = opt.fps ? 1.f / static_cast<float>(*opt.fps) : 0.f;
       auto last = std::chrono::steady_clock::now();
       long frame = 0;
       while (!engine.QuitRequested() && !scriptQuit) {
         if (opt.frames && frame >= *opt.frames) break;
+        if (engine.Paused()) {  // in the background: no frames, no GL calls
+          display.WaitWhilePaused(engine);
+          last = std::chrono::steady_clock::now();
+          continue;
+        }
         float dt = fixedDt;
         if (!opt.fps) {
           auto now = std::chrono::steady_clock::now();
           dt = std::chrono::duration<float>(now - last).count();
           last = now;
         }
+        display.BeforeFrame(engine);
         engine.Tick(dt);
+        checkScene();
+        display.AfterFrame(engine);
         ++frame;
         if (trace) trace->WriteFrame(engine);
         FrameJournal::Get().Clear();
+        if (display.Finished()) break;
+      }
+      if (!opt.screenshot.empty() && !display.ScreenshotOk()) {
+        std::fprintf(stderr, "%s: the screenshot was not written\n", opt.screenshot.c_str());
+        exitCode = 1;
       }
     } catch (const ContentError& e) {
       std::fprintf(stderr, "content error:\n%s\n", e.what());

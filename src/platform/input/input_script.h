@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/math.h"
@@ -45,6 +46,8 @@ class InputScriptPlayer {
   bool Finished() const { return next_ >= events_.size() && !releaseNext_; }
   /// Problems met while playing (a `ui` name that matches nothing).
   const std::vector<std::string>& Warnings() const { return warnings_; }
+  /// The warnings not taken yet; each is handed out once.
+  std::vector<std::string> TakeWarnings() { return std::exchange(warnings_, {}); }
 
  private:
   std::vector<InputScriptEvent> events_;
