@@ -1,0 +1,33 @@
+// The game-flow fields of every trace line: where the play-through stands and
+// which level is being played.
+#include "app/trace.h"
+#include "flow/game_manager.h"
+#include "flow/level_manager.h"
+#include "platform/engine/engine.h"
+
+namespace {
+
+void ContributeFlow(nlohmann::json& j) {
+  j["status"] = nullptr;
+  j["level"] = nullptr;
+  j["tutorialCount"] = nullptr;
+  j["template"] = nullptr;
+  if (!Engine::HasCurrent()) return;
+  Engine& e = Engine::Current();
+  // Looked up, not asked for: the trace must not make a holder for a service
+  // the scene lacks.
+  if (GameManager* game = e.FindFirst<GameManager>()) j["status"] = GameStatusName(game->gameStatus);
+  if (LevelManager* levels = e.FindFirst<LevelManager>()) {
+    j["level"] = levels->Level();
+    j["tutorialCount"] = levels->TutotialCount();
+    std::string name = levels->CurrentTemplateName();
+    if (!name.empty()) j["template"] = name;
+  }
+}
+
+[[maybe_unused]] const bool registered = [] {
+  TraceWriter::AddContributor(ContributeFlow);
+  return true;
+}();
+
+}  // namespace

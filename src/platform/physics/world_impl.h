@@ -1,0 +1,186 @@
+#pragma once
+/// Internals of the physics world, shared by its source files only.
+///
+/// Every registered collider has one collision object of its own, its proxy,
+/// which follows its node and is what queries test. A static solid collider's
+/// proxy also blocks rigid bodies. A rigid body is a separate Bullet body
+/// whose compound shape copies the solid colliders it carries; their proxies
+/// then only serve queries. Triggers only serve queries.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/physics/physics_world.h"
+#include "platform/physics/shape.h"
+
+class Collider;
+class CharacterController;
+class CharacterJoint;
+class Node;
+class RigidBody;
+
+namespace physics_detail {
+
+// Collision filter groups. A pair collides when each one's group is in the
+// other's mask.
+enum : int {
+  kGroupDynamic = 1,
+  kGroupStatic = 2,
+  kGroupKinematic = 4,
+  kGroupQueryOnly = 64,
+};
+
+// What a collision object's user pointer points at.
+enum : int { kUserProxy = 1, kUserBody = 2 };
+
+inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
+
+struct BodyRec;
+
+struct ColliderRec {
+  Collider* collider = nullptr;            // unregistered in its OnDisable, so never dangling
+  CharacterController* controller = nullptr;  // the same object when it is a controller
+  ScaledShape shape;
+  Vec3 center{0};  // as authored, in the node's local units
+  bool upright = false;
+  Vec3 scale{1};
+  std::unique_ptr<btTriangleMesh> triangles;  // storage of a triangle-mesh shape
+  std::unique_ptr<btCollisionShape> btShape;
+  std::unique_ptr<btCollisionObject> object;  // the proxy (none for an empty mesh)
+  bool inWorld = false;
+  int group = 0, mask = 0;
+  BodyRec* owner = nullptr;  // the body that carries it, for solid colliders
+  std::uint64_t version = 0;  // node transform version at the last placement
+  std::uint64_t generation = 0;  // counts shape rebuilds
+  bool shapeDirty = true;
+  Vec3 position{0};  // pose of the shape's frame
+  Quat rotation{1, 0, 0, 0};
+
+  bool Solid() const;
+  /// A point in the shape's frame.
+  Vec3 ToLocal(Vec3 world) const { return glm::inverse(rotation) * (world - position); }
+};
+
+struct BodyRec {
+  RigidBody* body = nullptr;
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+  std::unique_ptr<btSphereShape> placeholder;  // shape of a body without solid colliders
+  std::vector<ColliderRec*> parts, nextParts;
+  std::vector<std::uint64_t> partGenerations;
+  std::vector<btTransform> partPoses;  // each part's frame relative to the body's node
+  Vec3 comLocal{0};  // centre of mass from the node, in the node's rotated frame
+  std::uint64_t version = 0;
+  bool dirty = true;
+  bool inWorld = false;
+  bool partsMoved = false;
+  bool dynamic = false;  // as built
+  Vec3 force{0};  // Force and Acceleration modes wait here for the next step
+
+  btTransform BodyPoseFromNode() const;
+};
+
+struct JointRec {
+  CharacterJoint* joint = nullptr;
+  std::unique_ptr<btConeTwistConstraint> constraint;
+  bool inWorld = false;
+  BodyRec* own = nullptr;
+  BodyRec* connected = nullptr;
+  bool dirty = true;
+  bool captured = false;
+  btTransform frameInOwnNode, frameInConnectedNode;  // rigid, world units
+  btTransform frameA, frameB;  // as given to the constraint (A: connected, B: own)
+};
+
+/// What one move of a character controller did.
+struct MoveOutcome {
+  Vec3 displacement{0};
+  int flags = 0;
+  bool grounded = false;
+};
+
+struct WorldImpl {
+  WorldImpl();
+  ~WorldImpl();
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  Vec3 gravity{0, -9.81f, 0};
+  bool queriesHitTriggers = true;
+
+  std::vector<std::unique_ptr<ColliderRec>> colliders;
+  std::vector<std::unique_ptr<BodyRec>> bodies;
+  std::vector<std::unique_ptr<JointRec>> joints;
+  bool structureDirty = false;
+
+  // ---- registration (world_registry.cpp) ----
+  void Add(Collider* c);
+  void Remove(Collider* c);
+  void Changed(Collider* c);
+  void Add(RigidBody* b);
+  void Remove(RigidBody* b);
+  void Changed(RigidBody* b);
+  void Add(CharacterJoint* j);
+  void Remove(CharacterJoint* j);
+  void Changed(CharacterJoint* j);
+  void WakeAll();
+
+  // ---- keeping up with the scene (world_sync.cpp) ----
+  void Sync();
+  void SyncStructure();
+  /// Places what moved; true when that calls for another structure pass.
+  bool SyncTransforms();
+  void RebuildProxy(ColliderRec& r);
+  void PlaceProxy(ColliderRec& r);
+  void FileProxy(ColliderRec& r);
+  BodyRec* OwnerOf(const ColliderRec& r) const;
+  void RebuildBody(BodyRec& b);
+  void RemoveConstraint(JointRec& j);
+  void BuildJoint(JointRec& j);
+  void UpdateParts(BodyRec& b);
+
+  // ---- the step (world_step.cpp) ----
+  void Step(float dt);
+  void TuneSolver(float dt);
+  void ProjectJoints();
+  void WriteBack();
+
+  // ---- queries (world_queries.cpp) ----
+  bool Accepts(const btCollisionObject* obj, LayerMask mask, bool triggers, const Node* ignoreSubtree) const;
+  /// Length of a cast without limit: far enough to leave everything behind.
+  float UnlimitedLength(Vec3 origin) const;
+  bool StartsInside(const ColliderRec& r, Vec3 origin, float radius) const;
+  std::optional<Hit> RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask);
+  std::optional<Hit> SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask mask);
+  void CollectTriangles(LayerMask mask, std::vector<Vec3>& vertices, std::vector<int>& indices);
+
+  // ---- character controllers (world_controller.cpp) ----
+  struct SweepHit {
+    float distance;
+    Vec3 normal;
+  };
+  /// Nearest solid surface that a capsule moving from `from` along `dir`
+  /// (unit) runs into within `length`, ignoring the mover's own subtree and
+  /// surfaces it is already leaving.
+  std::optional<SweepHit> SweepSolid(const btConvexShape& shape, Vec3 from, Vec3 dir, float length,
+                                     const Node* ignore);
+  MoveOutcome MoveController(CharacterController& cc, Vec3 motion);
+};
+
+/// A shape for Bullet from a measured shape; meshes become convex hulls when
+/// `convex` (bodies need them), triangle meshes otherwise (stored in `storage`).
+std::unique_ptr<btCollisionShape> MakeShape(const ScaledShape& s, bool convex,
+                                            std::unique_ptr<btTriangleMesh>& storage);
+
+}  // namespace physics_detail

@@ -1,0 +1,179 @@
+// Ray and sphere casts, and the triangles the navigation mesh is built from.
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+
+#include "platform/engine/node.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/world_impl.h"
+
+namespace physics_detail {
+
+bool WorldImpl::Accepts(const btCollisionObject* obj, LayerMask mask, bool triggers, const Node* ignore) const {
+  if (!obj || obj->getUserIndex() != kUserProxy) return false;
+  auto* r = static_cast<const ColliderRec*>(obj->getUserPointer());
+  const Node* n = r->collider->node();
+  if (!n || !mask.Contains(n->layer)) return false;
+  if (!triggers && !r->Solid()) return false;
+  if (ignore && (n == ignore || n->IsChildOf(ignore))) return false;
+  return true;
+}
+
+float WorldImpl::UnlimitedLength(Vec3 origin) const {
+  btVector3 lo, hi;
+  broadphase->getBroadphaseAabb(lo, hi);
+  float farthest = 0;
+  for (int i = 0; i < 8; ++i) {
+    Vec3 corner(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
+    farthest = std::max(farthest, math::Distance(origin, corner));
+  }
+  return farthest + 1;
+}
+
+bool WorldImpl::StartsInside(const ColliderRec& r, Vec3 origin, float radius) const {
+  if (r.shape.kind == ShapeKind::Mesh && r.shape.convex) {
+    // A convex mesh is its hull: ask Bullet how deep the point or sphere is in.
+    btGjkEpaSolver2::sResults res;
+    auto* hull = static_cast<const btConvexShape*>(r.btShape.get());
+    float d = btGjkEpaSolver2::SignedDistance(ToBt(origin), std::max(radius, 1e-4f), hull,
+                                              r.object->getWorldTransform(), res);
+    return d < -1e-5f;
+  }
+  Vec3 p = r.ToLocal(origin);
+  return radius > 0 ? shape::OverlapsSphere(r.shape, p, radius) : shape::Contains(r.shape, p);
+}
+
+namespace {
+
+/// Remembers, per collider, whether the cast starts inside it.
+class InsideCache {
+ public:
+  InsideCache(const WorldImpl& w, Vec3 origin, float radius) : w_(w), origin_(origin), radius_(radius) {}
+  bool Inside(const ColliderRec* r) {
+    for (auto& [rec, inside] : seen_)
+      if (rec == r) return inside;
+    bool inside = w_.StartsInside(*r, origin_, radius_);
+    seen_.push_back({r, inside});
+    return inside;
+  }
+
+ private:
+  const WorldImpl& w_;
+  Vec3 origin_;
+  float radius_;
+  std::vector<std::pair<const ColliderRec*, bool>> seen_;
+};
+
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+  RayCallback(const WorldImpl& w, LayerMask m, bool t, Vec3 origin) : w(w), mask(m), triggers(t), inside(w, origin, 0) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return w.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, nullptr);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    auto* rec = static_cast<const ColliderRec*>(r.m_collisionObject->getUserPointer());
+    if (inside.Inside(rec)) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    best = rec;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+  const WorldImpl& w;
+  LayerMask mask;
+  bool triggers;
+  InsideCache inside;
+  const ColliderRec* best = nullptr;
+  btVector3 normal{0, 0, 0};
+};
+
+struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
+  SphereCallback(const WorldImpl& w, LayerMask m, bool t, Vec3 origin, float radius)
+      : w(w), mask(m), triggers(t), inside(w, origin, radius) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return w.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, nullptr);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    auto* rec = static_cast<const ColliderRec*>(r.m_hitCollisionObject->getUserPointer());
+    if (inside.Inside(rec)) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    best = rec;
+    point = r.m_hitPointLocal;  // Bullet reports the point in world space
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+  const WorldImpl& w;
+  LayerMask mask;
+  bool triggers;
+  InsideCache inside;
+  const ColliderRec* best = nullptr;
+  btVector3 point{0, 0, 0}, normal{0, 0, 0};
+};
+
+Hit MakeHit(const ColliderRec& rec, Vec3 point, Vec3 normal, float distance, Vec3 dir) {
+  Hit h;
+  h.point = point;
+  h.normal = math::SafeNormalize(normal);
+  // A face met from behind (a mesh triangle) still faces the caster.
+  if (glm::dot(h.normal, dir) > 0) h.normal = -h.normal;
+  h.distance = distance;
+  h.collider = Ref<Collider>(rec.collider);
+  h.node = SceneNode(rec.collider->node());
+  return h;
+}
+
+}  // namespace
+
+std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask) {
+  Vec3 dir = math::SafeNormalize(direction);
+  if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
+  Sync();
+  float length = std::isfinite(maxDistance) ? maxDistance : UnlimitedLength(origin);
+  Vec3 to = origin + dir * length;
+  RayCallback cb(*this, mask, queriesHitTriggers, origin);
+  // Triangles seen from behind are not hit, as solids are not from inside.
+  cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+  world->rayTest(ToBt(origin), ToBt(to), cb);
+  if (!cb.best) return std::nullopt;
+  float distance = cb.m_closestHitFraction * length;
+  return MakeHit(*cb.best, origin + dir * distance, ToVec(cb.normal), distance, dir);
+}
+
+std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                         LayerMask mask) {
+  if (!(radius > 0)) return RayCast(origin, direction, maxDistance, mask);
+  Vec3 dir = math::SafeNormalize(direction);
+  if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
+  Sync();
+  float length = std::isfinite(maxDistance) ? maxDistance : UnlimitedLength(origin);
+  btSphereShape sphere(radius);
+  btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+  btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
+  SphereCallback cb(*this, mask, queriesHitTriggers, origin, radius);
+  world->convexSweepTest(&sphere, from, to, cb);
+  if (!cb.best) return std::nullopt;
+  // Bullet's contact point can sit on a shape's inner core (inside its
+  // margin); the sphere's own touching point is on the true surface.
+  float distance = cb.m_closestHitFraction * length;
+  Vec3 normal = math::SafeNormalize(ToVec(cb.normal));
+  if (glm::dot(normal, dir) > 0) normal = -normal;
+  Vec3 point = normal == Vec3(0) ? ToVec(cb.point) : origin + dir * distance - normal * radius;
+  return MakeHit(*cb.best, point, normal, distance, dir);
+}
+
+void WorldImpl::CollectTriangles(LayerMask mask, std::vector<Vec3>& vertices, std::vector<int>& indices) {
+  Sync();
+  for (auto& r : colliders) {
+    if (!r->Solid() || r->controller || !r->object) continue;
+    if (!mask.Contains(r->collider->node()->layer)) continue;
+    if (r->owner && r->owner->dynamic) continue;  // moves by physics
+    shape::AppendTriangles(r->shape, r->position, r->rotation, vertices, indices);
+  }
+}
+
+}  // namespace physics_detail

@@ -1,0 +1,115 @@
+// Components joining and leaving the physics world.
+#include <algorithm>
+
+#include "platform/engine/node.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/character_joint.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/world_impl.h"
+
+namespace physics_detail {
+
+bool ColliderRec::Solid() const { return !collider->isTrigger(); }
+
+void WorldImpl::Add(Collider* c) {
+  if (c->rec_) return;
+  auto rec = std::make_unique<ColliderRec>();
+  rec->collider = c;
+  rec->controller = dynamic_cast<CharacterController*>(c);
+  c->rec_ = rec.get();
+  colliders.push_back(std::move(rec));
+  structureDirty = true;
+}
+
+void WorldImpl::Remove(Collider* c) {
+  ColliderRec* rec = c->rec_;
+  if (!rec) return;
+  for (auto& b : bodies) {
+    auto drop = [rec](std::vector<ColliderRec*>& v) { std::erase(v, rec); };
+    if (std::find(b->parts.begin(), b->parts.end(), rec) != b->parts.end()) b->dirty = true;
+    drop(b->parts);
+    drop(b->nextParts);
+  }
+  bool wasSolid = rec->inWorld && rec->group == kGroupStatic;
+  if (rec->inWorld) world->removeCollisionObject(rec->object.get());
+  c->rec_ = nullptr;
+  std::erase_if(colliders, [rec](const std::unique_ptr<ColliderRec>& r) { return r.get() == rec; });
+  structureDirty = true;
+  // Bodies asleep on a floor that just went away would hang in the air.
+  if (wasSolid) WakeAll();
+}
+
+void WorldImpl::Changed(Collider* c) {
+  if (!c->rec_) return;
+  c->rec_->shapeDirty = true;
+  structureDirty = true;
+}
+
+void WorldImpl::Add(RigidBody* b) {
+  if (b->rec_) return;
+  auto rec = std::make_unique<BodyRec>();
+  rec->body = b;
+  b->rec_ = rec.get();
+  bodies.push_back(std::move(rec));
+  structureDirty = true;
+}
+
+void WorldImpl::Remove(RigidBody* b) {
+  BodyRec* rec = b->rec_;
+  if (!rec) return;
+  for (auto& j : joints)
+    if (j->own == rec || j->connected == rec) {
+      RemoveConstraint(*j);
+      if (j->own == rec) j->own = nullptr;
+      if (j->connected == rec) j->connected = nullptr;
+      j->dirty = true;
+    }
+  for (auto& c : colliders)
+    if (c->owner == rec) c->owner = nullptr;
+  if (rec->rb) {
+    b->velocity_ = ToVec(rec->rb->getLinearVelocity());
+    b->angularVelocity_ = ToVec(rec->rb->getAngularVelocity());
+    if (rec->inWorld) world->removeRigidBody(rec->rb.get());
+  }
+  b->rec_ = nullptr;
+  std::erase_if(bodies, [rec](const std::unique_ptr<BodyRec>& r) { return r.get() == rec; });
+  structureDirty = true;
+}
+
+void WorldImpl::Changed(RigidBody* b) {
+  if (!b->rec_) return;
+  b->rec_->dirty = true;
+  structureDirty = true;
+}
+
+void WorldImpl::Add(CharacterJoint* j) {
+  if (j->rec_) return;
+  auto rec = std::make_unique<JointRec>();
+  rec->joint = j;
+  j->rec_ = rec.get();
+  joints.push_back(std::move(rec));
+  structureDirty = true;
+}
+
+void WorldImpl::Remove(CharacterJoint* j) {
+  JointRec* rec = j->rec_;
+  if (!rec) return;
+  RemoveConstraint(*rec);
+  j->rec_ = nullptr;
+  std::erase_if(joints, [rec](const std::unique_ptr<JointRec>& r) { return r.get() == rec; });
+  WakeAll();
+}
+
+void WorldImpl::Changed(CharacterJoint* j) {
+  if (!j->rec_) return;
+  j->rec_->dirty = true;
+  structureDirty = true;
+}
+
+void WorldImpl::WakeAll() {
+  for (auto& b : bodies)
+    if (b->rb && b->inWorld && b->dynamic) b->rb->activate(true);
+}
+
+}  // namespace physics_detail

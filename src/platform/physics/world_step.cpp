@@ -1,0 +1,95 @@
+// One step of the world, and what happens around it.
+#include <algorithm>
+
+#include "platform/engine/node.h"
+#include "platform/physics/character_joint.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/world_impl.h"
+
+namespace physics_detail {
+
+namespace {
+
+// The step the solver's defaults were tuned for.
+constexpr float kNominalStep = 0.02f;
+
+int Depth(const Node* n) {
+  int d = 0;
+  for (; n; n = n->Parent()) ++d;
+  return d;
+}
+
+}  // namespace
+
+void WorldImpl::Step(float dt) {
+  if (!(dt > 0)) return;
+  Sync();
+  TuneSolver(dt);
+  for (auto& b : bodies)
+    if (b->dynamic && b->inWorld && b->force != Vec3(0)) {
+      b->rb->applyCentralForce(ToBt(b->force));
+      b->force = Vec3(0);
+    }
+  world->stepSimulation(dt, 0, dt);
+  ProjectJoints();
+  WriteBack();
+}
+
+void WorldImpl::TuneSolver(float dt) {
+  // Error correction acts as a velocity of erp × error / dt. In slow motion
+  // the step is a twentieth of the usual one and that velocity twenty times
+  // larger; it outlives the correction and sets ragdolls shaking. Scaling the
+  // factors with the step keeps the correction speed what it is at 0.02 s,
+  // and more iterations keep the joints stiff.
+  float k = std::clamp(dt / kNominalStep, 0.02f, 1.f);
+  btContactSolverInfo& info = world->getSolverInfo();
+  info.m_erp = 0.2f * k;
+  info.m_splitImpulse = 1;
+  info.m_numIterations = dt < 0.01f ? 20 : 10;
+  for (auto& j : joints) {
+    if (!j->constraint) continue;
+    btConeTwistConstraint& c = *j->constraint;
+    c.setLimit(c.getSwingSpan1(), c.getSwingSpan2(), c.getTwistSpan(), 1.f, 0.3f * k, 1.f);
+  }
+}
+
+void WorldImpl::ProjectJoints() {
+  std::vector<JointRec*> order;
+  for (auto& j : joints)
+    if (j->inWorld && j->joint->enableProjection_ && j->own && j->own->dynamic) order.push_back(j.get());
+  // Parents first, so that a corrected limb carries its children along.
+  std::stable_sort(order.begin(), order.end(), [](JointRec* a, JointRec* b) {
+    return Depth(a->joint->node()) < Depth(b->joint->node());
+  });
+  for (JointRec* j : order) {
+    btTransform socket = (j->connected ? j->connected->rb->getWorldTransform() : btTransform::getIdentity()) * j->frameA;
+    btTransform limb = j->own->rb->getWorldTransform() * j->frameB;
+    btVector3 gap = socket.getOrigin() - limb.getOrigin();
+    float len = gap.length(), allowed = std::max(j->joint->projectionDistance_, 0.f);
+    if (len <= allowed) continue;
+    btTransform pose = j->own->rb->getWorldTransform();
+    pose.setOrigin(pose.getOrigin() + gap * (1 - allowed / len));
+    j->own->rb->setWorldTransform(pose);
+    j->own->rb->setInterpolationWorldTransform(pose);
+  }
+}
+
+void WorldImpl::WriteBack() {
+  std::vector<BodyRec*> moving;
+  for (auto& b : bodies)
+    if (b->dynamic && b->inWorld && b->rb->isActive()) moving.push_back(b.get());
+  // Parents first: writing a parent moves its children's nodes too.
+  std::vector<std::pair<int, BodyRec*>> ordered;
+  for (BodyRec* b : moving) ordered.push_back({Depth(b->body->node()), b});
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [depth, b] : ordered) {
+    btTransform pose = b->rb->getWorldTransform() *
+                       btTransform(btQuaternion::getIdentity(), ToBt(-b->comLocal));
+    b->body->node()->SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+  }
+  // Only now, after every write, do these nodes stand where their bodies are.
+  for (auto& [depth, b] : ordered) b->version = b->body->node()->TransformVersion();
+}
+
+}  // namespace physics_detail

@@ -1,0 +1,403 @@
+// Keeping the Bullet world in step with the scene: shapes, which body carries
+// which collider, joints, and the poses of everything that moved.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/node.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/character_joint.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/world_impl.h"
+
+namespace physics_detail {
+
+namespace {
+
+constexpr float kMinExtent = 1e-4f;
+constexpr float kPoseTolerance = 1e-5f;
+
+bool Differs(const btTransform& a, const btTransform& b) {
+  if ((a.getOrigin() - b.getOrigin()).length2() > kPoseTolerance * kPoseTolerance) return true;
+  btQuaternion qa = a.getRotation(), qb = b.getRotation();
+  return 1 - std::abs(qa.dot(qb)) > kPoseTolerance;
+}
+
+bool ScaleDiffers(Vec3 a, Vec3 b) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(a[i] - b[i]) > 1e-6f * std::max(1.f, std::abs(b[i]))) return true;
+  return false;
+}
+
+btTransform NodePose(const Node& n) { return ToBt(n.Position(), n.Rotation()); }
+
+/// Pose of a collider's shape frame from its node right now.
+void PoseOf(const ColliderRec& r, Vec3& position, Quat& rotation) {
+  const Node& n = *r.collider->node();
+  rotation = r.upright ? Quat(1, 0, 0, 0) : n.Rotation();
+  position = r.shape.kind == ShapeKind::Mesh ? n.Position() : n.TransformPoint(r.center);
+}
+
+}  // namespace
+
+std::unique_ptr<btCollisionShape> MakeShape(const ScaledShape& s, bool convex,
+                                            std::unique_ptr<btTriangleMesh>& storage) {
+  switch (s.kind) {
+    case ShapeKind::Box: {
+      Vec3 h = glm::max(s.halfExtents, Vec3(kMinExtent));
+      auto box = std::make_unique<btBoxShape>(ToBt(h));
+      // A box's margin lies inside its extents; a thin wall needs a thin one.
+      box->setMargin(std::min(0.04f, 0.5f * std::min({h.x, h.y, h.z})));
+      return box;
+    }
+    case ShapeKind::Sphere:
+      return std::make_unique<btSphereShape>(std::max(s.radius, kMinExtent));
+    case ShapeKind::Capsule: {
+      float r = std::max(s.radius, kMinExtent), h = 2 * s.halfSegment;
+      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+      return std::make_unique<btCapsuleShape>(r, h);
+    }
+    case ShapeKind::Mesh: {
+      if (s.indices.size() < 3 || s.vertices.empty()) return nullptr;
+      if (convex) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const Vec3& v : s.vertices) hull->addPoint(ToBt(v), false);
+        hull->recalcLocalAabb();
+        hull->optimizeConvexHull();
+        // The hull's margin lies outside its points; keep small pieces small.
+        hull->setMargin(0.005f);
+        return hull;
+      }
+      storage = std::make_unique<btTriangleMesh>();
+      for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3)
+        storage->addTriangle(ToBt(s.vertices[s.indices[i]]), ToBt(s.vertices[s.indices[i + 1]]),
+                             ToBt(s.vertices[s.indices[i + 2]]), false);
+      return std::make_unique<btBvhTriangleMeshShape>(storage.get(), true);
+    }
+  }
+  return nullptr;
+}
+
+btTransform BodyRec::BodyPoseFromNode() const {
+  return NodePose(*body->node()) * btTransform(btQuaternion::getIdentity(), ToBt(comLocal));
+}
+
+void WorldImpl::Sync() {
+  for (int pass = 0; pass < 4; ++pass) {
+    if (structureDirty) SyncStructure();
+    if (!SyncTransforms()) break;
+  }
+}
+
+BodyRec* WorldImpl::OwnerOf(const ColliderRec& r) const {
+  for (const Node* n = r.collider->node(); n; n = n->Parent())
+    for (auto& c : n->Components())
+      if (auto* b = dynamic_cast<RigidBody*>(c.get()))
+        if (b->rec_ && !b->IsDestroyed()) return b->rec_;
+  return nullptr;
+}
+
+void WorldImpl::RebuildProxy(ColliderRec& r) {
+  if (r.inWorld) world->removeCollisionObject(r.object.get());
+  r.inWorld = false;
+  r.object.reset();
+  r.btShape.reset();
+  r.triangles.reset();
+  Node* n = r.collider->node();
+  r.scale = n->LossyScale();
+  ShapeDesc desc = r.collider->Shape();
+  r.shape = shape::Scale(desc, r.scale);
+  r.center = desc.center;
+  r.upright = desc.upright;
+  r.btShape = MakeShape(r.shape, r.shape.kind == ShapeKind::Mesh && r.shape.convex, r.triangles);
+  ++r.generation;
+  r.shapeDirty = false;
+  if (!r.btShape) return;  // an empty mesh: nothing to hit
+  r.object = std::make_unique<btCollisionObject>();
+  r.object->setCollisionShape(r.btShape.get());
+  r.object->setUserIndex(kUserProxy);
+  r.object->setUserPointer(&r);
+  PlaceProxy(r);
+}
+
+void WorldImpl::PlaceProxy(ColliderRec& r) {
+  PoseOf(r, r.position, r.rotation);
+  r.version = r.collider->node()->TransformVersion();
+  if (!r.object) return;
+  r.object->setWorldTransform(ToBt(r.position, r.rotation));
+  if (r.inWorld) world->updateSingleAabb(r.object.get());
+}
+
+void WorldImpl::FileProxy(ColliderRec& r) {
+  if (!r.object) return;
+  // A static solid (or a controller) blocks bodies itself; the proxies of
+  // body parts and triggers serve queries only.
+  bool blocking = r.Solid() && !r.owner;
+  int group = blocking ? kGroupStatic : kGroupQueryOnly;
+  int mask = blocking ? kGroupDynamic : 0;
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  if (blocking && r.controller) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (!blocking) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (r.inWorld && r.group == group && r.mask == mask && r.object->getCollisionFlags() == flags) return;
+  if (r.inWorld) world->removeCollisionObject(r.object.get());
+  r.object->setCollisionFlags(flags);
+  world->addCollisionObject(r.object.get(), group, mask);
+  r.inWorld = true;
+  r.group = group;
+  r.mask = mask;
+}
+
+void WorldImpl::SyncStructure() {
+  structureDirty = false;
+  for (auto& r : colliders)
+    if (r->shapeDirty) RebuildProxy(*r);
+  for (auto& b : bodies) b->nextParts.clear();
+  for (auto& r : colliders) {
+    BodyRec* owner = r->Solid() && !r->controller && r->object ? OwnerOf(*r) : nullptr;
+    r->owner = owner;
+    if (owner) owner->nextParts.push_back(r.get());
+    FileProxy(*r);
+  }
+  for (auto& b : bodies) {
+    if (!b->rb || b->nextParts != b->parts) b->dirty = true;
+    for (std::size_t i = 0; !b->dirty && i < b->parts.size(); ++i)
+      if (b->parts[i]->generation != b->partGenerations[i]) b->dirty = true;
+  }
+  // Joints let go of bodies that are about to be rebuilt.
+  for (auto& j : joints) {
+    CharacterJoint* cj = j->joint;
+    BodyRec* own = nullptr;
+    for (RigidBody* b : cj->node()->GetComponents<RigidBody>())
+      if (b->rec_) own = b->rec_;
+    RigidBody* partner = cj->connectedBody_.get();
+    BodyRec* connected = partner ? partner->rec_ : nullptr;
+    bool rebuilt = (own && own->dirty) || (connected && connected->dirty);
+    if (own != j->own || connected != j->connected || rebuilt || j->dirty) {
+      RemoveConstraint(*j);
+      j->own = own;
+      j->connected = connected;
+      j->dirty = true;
+    }
+  }
+  for (auto& b : bodies)
+    if (b->dirty) RebuildBody(*b);
+  for (auto& j : joints)
+    if (j->dirty) BuildJoint(*j);
+}
+
+void WorldImpl::RebuildBody(BodyRec& b) {
+  RigidBody* body = b.body;
+  Node* n = body->node();
+  if (b.rb && b.inWorld) world->removeRigidBody(b.rb.get());
+  b.inWorld = false;
+  b.parts = b.nextParts;
+  b.partGenerations.clear();
+  b.partPoses.clear();
+
+  btTransform nodePose = NodePose(*n), toNode = nodePose.inverse();
+  Vec3 com(0);
+  for (ColliderRec* p : b.parts) {
+    Vec3 pos;
+    Quat rot;
+    PoseOf(*p, pos, rot);
+    btTransform rel = toNode * ToBt(pos, rot);
+    b.partPoses.push_back(rel);
+    b.partGenerations.push_back(p->generation);
+    com += ToVec(rel * ToBt(p->shape.BoundsCentre()));
+  }
+  if (!b.parts.empty()) com /= static_cast<float>(b.parts.size());
+  btTransform fromCom(btQuaternion::getIdentity(), ToBt(com)), toCom = fromCom.inverse();
+
+  auto compound = std::make_unique<btCompoundShape>();
+  std::vector<std::unique_ptr<btCollisionShape>> children;
+  float smallest = std::numeric_limits<float>::infinity();
+  for (std::size_t i = 0; i < b.parts.size(); ++i) {
+    std::unique_ptr<btTriangleMesh> unused;
+    // A moving body needs convex pieces: meshes become their hulls.
+    auto s = MakeShape(b.parts[i]->shape, true, unused);
+    compound->addChildShape(toCom * b.partPoses[i], s.get());
+    smallest = std::min(smallest, b.parts[i]->shape.SmallestHalfExtent());
+    children.push_back(std::move(s));
+  }
+  if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.05f);
+  bool hasShape = compound->getNumChildShapes() > 0;
+  btCollisionShape* use = hasShape ? static_cast<btCollisionShape*>(compound.get()) : b.placeholder.get();
+
+  bool dynamic = !body->isKinematic_;
+  float mass = dynamic ? std::max(body->mass_, 1e-3f) : 0.f;
+  btVector3 inertia(0, 0, 0);
+  if (dynamic) use->calculateLocalInertia(mass, inertia);
+  if (!b.rb) {
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, use, inertia);
+    b.rb = std::make_unique<btRigidBody>(info);
+    b.rb->setUserIndex(kUserBody);
+    b.rb->setUserPointer(&b);
+    b.rb->setLinearVelocity(ToBt(body->velocity_));
+    b.rb->setAngularVelocity(ToBt(body->angularVelocity_));
+  } else {
+    b.rb->setCollisionShape(use);
+    b.rb->setMassProps(mass, inertia);
+  }
+  // The old compound goes only once the body no longer points at it.
+  std::swap(b.compound, compound);
+  std::swap(b.childShapes, children);
+
+  int cf = b.rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  if (!dynamic) cf |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  b.rb->setCollisionFlags(cf);
+  int rf = b.rb->getFlags();
+  rf = dynamic && body->useGravity_ ? (rf & ~BT_DISABLE_WORLD_GRAVITY) : (rf | BT_DISABLE_WORLD_GRAVITY);
+  b.rb->setFlags(rf);
+  btTransform pose = nodePose * fromCom;
+  b.rb->setWorldTransform(pose);
+  b.rb->setInterpolationWorldTransform(pose);
+  b.rb->setDamping(std::clamp(body->drag_, 0.f, 1.f), std::clamp(body->angularDrag_, 0.f, 1.f));
+  b.rb->updateInertiaTensor();
+  if (dynamic && hasShape) {
+    // Small fast pieces would tunnel through thin walls without this.
+    b.rb->setCcdMotionThreshold(smallest);
+    b.rb->setCcdSweptSphereRadius(smallest * 0.5f);
+  } else {
+    b.rb->setCcdMotionThreshold(0);
+  }
+  int group = dynamic ? kGroupDynamic : kGroupKinematic;
+  int mask = !hasShape ? 0 : dynamic ? (kGroupDynamic | kGroupStatic | kGroupKinematic) : kGroupDynamic;
+  world->addRigidBody(b.rb.get(), group, mask);
+  b.inWorld = true;
+  if (!(dynamic && body->useGravity_)) b.rb->setGravity(btVector3(0, 0, 0));
+  if (dynamic) {
+    b.rb->forceActivationState(ACTIVE_TAG);
+    b.rb->setDeactivationTime(0);
+  } else {
+    b.rb->forceActivationState(DISABLE_DEACTIVATION);
+  }
+  b.dynamic = dynamic;
+  b.comLocal = com;
+  b.version = n->TransformVersion();
+  b.dirty = false;
+  b.partsMoved = false;
+}
+
+void WorldImpl::UpdateParts(BodyRec& b) {
+  btTransform toNode = NodePose(*b.body->node()).inverse();
+  btTransform toCom = btTransform(btQuaternion::getIdentity(), ToBt(b.comLocal)).inverse();
+  bool changed = false;
+  for (std::size_t i = 0; i < b.parts.size() && i < static_cast<std::size_t>(b.compound->getNumChildShapes()); ++i) {
+    Vec3 pos;
+    Quat rot;
+    PoseOf(*b.parts[i], pos, rot);
+    btTransform rel = toNode * ToBt(pos, rot);
+    if (!Differs(rel, b.partPoses[i])) continue;
+    b.partPoses[i] = rel;
+    b.compound->updateChildTransform(static_cast<int>(i), toCom * rel, false);
+    changed = true;
+  }
+  if (changed) {
+    b.compound->recalculateLocalAabb();
+    if (b.inWorld) world->updateSingleAabb(b.rb.get());
+  }
+}
+
+bool WorldImpl::SyncTransforms() {
+  bool again = false;
+  for (auto& r : colliders) {
+    Node* n = r->collider->node();
+    std::uint64_t v = n->TransformVersion();
+    if (v == r->version) continue;
+    if (ScaleDiffers(n->LossyScale(), r->scale)) {
+      r->shapeDirty = true;
+      again = true;
+    }
+    // Moving a node under another parent can hand its collider to another body.
+    if (r->Solid() && !r->controller && r->object && OwnerOf(*r) != r->owner) again = true;
+    if (r->owner) r->owner->partsMoved = true;
+    PlaceProxy(*r);
+  }
+  for (auto& b : bodies) {
+    if (!b->rb || !b->inWorld) continue;
+    Node* n = b->body->node();
+    std::uint64_t v = n->TransformVersion();
+    if (v != b->version) {
+      b->version = v;
+      btTransform pose = b->BodyPoseFromNode();
+      if (!b->dynamic) {
+        // Bullet derives a kinematic body's velocity from this move at the next step.
+        b->rb->setWorldTransform(pose);
+        world->updateSingleAabb(b->rb.get());
+      } else if (Differs(pose, b->rb->getWorldTransform())) {
+        // Someone moved a dynamic body's node by hand: teleport it there.
+        b->rb->setWorldTransform(pose);
+        b->rb->setInterpolationWorldTransform(pose);
+        b->rb->activate(true);
+        world->updateSingleAabb(b->rb.get());
+      }
+    }
+    if (b->partsMoved) {
+      UpdateParts(*b);
+      b->partsMoved = false;
+    }
+  }
+  if (again) structureDirty = true;
+  return again;
+}
+
+void WorldImpl::RemoveConstraint(JointRec& j) {
+  if (j.constraint && j.inWorld) world->removeConstraint(j.constraint.get());
+  j.inWorld = false;
+  j.constraint.reset();
+}
+
+namespace {
+
+/// Frame whose X is the twist axis and Z the first swing axis (the cone's
+/// first span limits turning about Z).
+btMatrix3x3 JointBasis(Vec3 twist, Vec3 swing) {
+  Vec3 x = math::SafeNormalize(twist);
+  if (x == Vec3(0)) x = math::Right();
+  Vec3 z = swing - x * glm::dot(swing, x);
+  z = math::SafeNormalize(z);
+  if (z == Vec3(0)) {
+    z = math::SafeNormalize(glm::cross(x, std::abs(x.y) < 0.9f ? math::Up() : math::Forward()));
+  }
+  Vec3 y = glm::cross(z, x);
+  return btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+}
+
+}  // namespace
+
+void WorldImpl::BuildJoint(JointRec& j) {
+  j.dirty = false;
+  CharacterJoint* cj = j.joint;
+  if (!j.own || !j.own->rb) return;
+  RigidBody* partner = cj->connectedBody_.get();
+  if (partner && (!j.connected || !j.connected->rb)) return;  // waits for its partner
+  Node* n = cj->node();
+  if (!j.captured) {
+    btTransform local(JointBasis(cj->axis_, cj->swingAxis_), ToBt(cj->anchor_ * n->LossyScale()));
+    btTransform inWorld = NodePose(*n) * local;
+    j.frameInOwnNode = local;
+    j.frameInConnectedNode = partner ? NodePose(*partner->node()).inverse() * inWorld : inWorld;
+    j.captured = true;
+  }
+  float low = cj->lowTwistLimit_ * math::kDeg2Rad, high = cj->highTwistLimit_ * math::kDeg2Rad;
+  if (high < low) std::swap(low, high);
+  // The cone's twist range is symmetric: turn the partner's frame to the
+  // middle of the authored range.
+  btTransform middle(btQuaternion(btVector3(1, 0, 0), (low + high) * 0.5f));
+  auto fromCom = [](const BodyRec& b) {
+    return btTransform(btQuaternion::getIdentity(), ToBt(b.comLocal)).inverse();
+  };
+  j.frameB = fromCom(*j.own) * j.frameInOwnNode;
+  j.frameA = (j.connected ? fromCom(*j.connected) : btTransform::getIdentity()) * j.frameInConnectedNode * middle;
+  btRigidBody& a = j.connected ? *j.connected->rb : btTypedConstraint::getFixedBody();
+  j.constraint = std::make_unique<btConeTwistConstraint>(a, *j.own->rb, j.frameA, j.frameB);
+  j.constraint->setLimit(std::max(cj->swing1Limit_ * math::kDeg2Rad, 1e-3f),
+                         std::max(cj->swing2Limit_ * math::kDeg2Rad, 1e-3f), std::max((high - low) * 0.5f, 1e-3f));
+  if (j.own->dynamic || (j.connected && j.connected->dynamic)) {
+    world->addConstraint(j.constraint.get(), true);
+    j.inWorld = true;
+  }
+}
+
+}  // namespace physics_detail

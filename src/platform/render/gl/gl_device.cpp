@@ -1,0 +1,379 @@
+#include "platform/render/gl/gl_device.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "platform/engine/log.h"
+#include "platform/render/frame_draw_list.h"
+#include "platform/render/gl/shaders.h"
+#include "platform/ui/draw_list.h"
+
+namespace {
+
+glm::mat3 NormalMatrix(const Mat4& model) {
+  glm::mat3 m(model);
+  // A node scaled to zero has no normal matrix; its triangles are degenerate anyway.
+  if (std::abs(glm::determinant(m)) < 1e-12f) return m;
+  return glm::inverseTranspose(m);
+}
+
+void BindMesh(const GlMeshCache::Gpu& g) { glBindVertexArray(g.vao); }
+
+void DrawMesh(const GlMeshCache::Gpu& g) { glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr); }
+
+}  // namespace
+
+GlRenderDevice::GlRenderDevice(Surface surface) : surface_(std::move(surface)) {
+  ok_ = shadow_.Build("shadow", gl_shaders::kShadowVs, gl_shaders::kShadowFs) &&
+        lit_.Build("lit", gl_shaders::kLitVs, gl_shaders::kLitFs) &&
+        outline_.Build("outline", gl_shaders::kOutlineVs, gl_shaders::kFlatFs) &&
+        sky_.Build("sky", gl_shaders::kFullscreenVs, gl_shaders::kSkyFs) &&
+        post_.Build("post", gl_shaders::kFullscreenVs, gl_shaders::kPostFs) &&
+        particle_.Build("particles", gl_shaders::kParticleVs, gl_shaders::kParticleFs) && ui_.Init();
+
+  glGenVertexArrays(1, &emptyVao_);
+
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Error("renderer: the shadow map framebuffer is incomplete");
+    ok_ = false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glGenBuffers(1, &particleIbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+  const GLsizei stride = 10 * sizeof(float);  // centre 3, corner 2, size 1, colour 4
+  auto at = [](int floats) { return reinterpret_cast<const void*>(static_cast<std::size_t>(floats) * sizeof(float)); };
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(3));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, at(5));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(6));
+  glBindVertexArray(0);
+
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = std::min(4, static_cast<int>(maxSamples));
+  if (!ok_) Log::Error("renderer: GL set-up failed; frames will be blank");
+}
+
+GlRenderDevice::~GlRenderDevice() {
+  FreeTargets();
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+  if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+  if (particleIbo_) glDeleteBuffers(1, &particleIbo_);
+}
+
+void GlRenderDevice::FreeTargets() {
+  if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
+  if (msColor_) glDeleteRenderbuffers(1, &msColor_);
+  if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
+  if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+  if (resolveTex_) glDeleteTextures(1, &resolveTex_);
+  msFbo_ = msColor_ = msDepth_ = resolveFbo_ = resolveTex_ = 0;
+  targetW_ = targetH_ = 0;
+}
+
+void GlRenderDevice::EnsureTargets(int w, int h) {
+  if (w == targetW_ && h == targetH_ && msFbo_) return;
+  FreeTargets();
+  targetW_ = w;
+  targetH_ = h;
+
+  glGenTextures(1, &resolveTex_);
+  glBindTexture(GL_TEXTURE_2D, resolveTex_);
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &resolveFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex_, 0);
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    glGenRenderbuffers(1, &msColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &msDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, w, h);
+    glGenFramebuffers(1, &msFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
+    // Some drivers refuse multisampling at this size: draw without it.
+    glDeleteFramebuffers(1, &msFbo_);
+    glDeleteRenderbuffers(1, &msColor_);
+    glDeleteRenderbuffers(1, &msDepth_);
+    msFbo_ = msColor_ = msDepth_ = 0;
+    samples_ = 0;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderDevice::DrawFrame(const FrameDrawList& f, const UiDrawList& ui) {
+  int dw = 0, dh = 0;
+  if (surface_.drawableSize) surface_.drawableSize(dw, dh);
+  canvas_ = LetterboxCanvas(dw, dh);
+  if (!ok_ || canvas_.width <= 0 || canvas_.height <= 0) return;
+  if (++frames_ % 240 == 0) meshes_.Prune();
+
+  EnsureTargets(canvas_.width, canvas_.height);
+  glFrontFace(GL_CW);  // outward faces wind clockwise on screen with our left-handed view
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+
+  if (f.hasCamera && f.light.present && f.light.shadows) DrawShadows(f);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glViewport(0, 0, targetW_, targetH_);
+  glClearColor(0, 0, 0, 1);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (f.hasCamera) {
+    DrawSky(f);
+    DrawMeshes(f);
+    DrawOutlines(f);
+    ui_.DrawWorld(ui, f.projection * f.view);
+    DrawParticles(f);
+  }
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+  glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, targetW_, targetH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, dw, dh);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glViewport(canvas_.x, canvas_.y, canvas_.width, canvas_.height);
+  DrawPost(f);
+  ui_.DrawScreen(ui);
+}
+
+void GlRenderDevice::DrawShadows(const FrameDrawList& f) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);  // planes and open meshes cast from both sides
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.f);
+  shadow_.Use();
+  for (const DrawItem& it : f.items) {
+    if (!it.castShadows) continue;
+    const auto& g = meshes_.Get(it.mesh);
+    BindMesh(g);
+    shadow_.Set("uLightMvp", f.light.shadowViewProjection * it.model);
+    DrawMesh(g);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+}
+
+void GlRenderDevice::DrawSky(const FrameDrawList& f) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  sky_.Use();
+  sky_.Set("uInvViewProj", glm::inverse(f.projection * f.view));
+  sky_.Set("uTop", f.environment.skyTop);
+  sky_.Set("uHorizon", f.environment.skyHorizon);
+  sky_.Set("uGround", f.environment.ground);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderDevice::DrawMeshes(const FrameDrawList& f) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+
+  lit_.Use();
+  lit_.Set("uViewProj", f.projection * f.view);
+  lit_.Set("uShadowVp", f.light.shadowViewProjection);
+  lit_.Set("uLightDir", f.light.direction);
+  lit_.Set("uRadiance", f.light.present ? f.light.radiance : Vec3(0));
+  lit_.Set("uAmbient", f.light.ambient);
+  lit_.Set("uCamPos", f.lens.position);
+  lit_.Set("uFogColor", f.environment.skyHorizon);
+  lit_.Set("uFog", Vec2(f.environment.fogStart, f.environment.fogEnd));
+  bool shadows = f.light.present && f.light.shadows;
+  lit_.Set("uShadowOn", shadows ? 1.f : 0.f);
+  lit_.Set("uShadowStrength", f.light.shadowStrength);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  lit_.Set("uShadowMap", 1);
+
+  for (const DrawItem& it : f.items) {
+    if (!it.visible) continue;
+    // Outlined objects mark the stencil so their outline shows only outside them.
+    glStencilMask(it.outlined ? 0xFF : 0x00);
+    const auto& g = meshes_.Get(it.mesh);
+    BindMesh(g);
+    lit_.Set("uModel", it.model);
+    lit_.Set("uNormalMat", NormalMatrix(it.model));
+    lit_.Set("uColor", it.color);
+    lit_.Set("uEmission", it.emission);
+    lit_.Set("uSpecular", it.specular);
+    DrawMesh(g);
+  }
+  glStencilMask(0xFF);
+  glDisable(GL_STENCIL_TEST);
+  glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderDevice::DrawOutlines(const FrameDrawList& f) {
+  bool any = false;
+  for (const DrawItem& it : f.items) any = any || (it.visible && it.outlined && it.outlineWidth > 0);
+  if (!any) return;
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+  glStencilMask(0x00);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  outline_.Use();
+  outline_.Set("uViewProj", f.projection * f.view);
+  for (const DrawItem& it : f.items) {
+    if (!it.visible || !it.outlined || it.outlineWidth <= 0) continue;
+    const auto& g = meshes_.Get(it.mesh);
+    BindMesh(g);
+    outline_.Set("uModel", it.model);
+    outline_.Set("uNormalMat", NormalMatrix(it.model));
+    outline_.Set("uCentre", it.meshCentre);
+    outline_.Set("uWidth", it.outlineWidth);
+    outline_.Set("uColor", it.outlineColor);
+    DrawMesh(g);
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  glDisable(GL_STENCIL_TEST);
+}
+
+void GlRenderDevice::DrawParticles(const FrameDrawList& f) {
+  if (f.particles.empty()) return;
+  static const Vec2 kCorners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  // Covering particles first in their back-to-front order, then glowing ones,
+  // whose additive blend does not care about order.
+  particleVerts_.clear();
+  std::size_t alphaCount = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const ParticleQuad& q : f.particles) {
+      if (q.additive != (pass == 1)) continue;
+      if (pass == 0) ++alphaCount;
+      for (const Vec2& c : kCorners)
+        particleVerts_.insert(particleVerts_.end(), {q.centre.x, q.centre.y, q.centre.z, c.x, c.y, q.size, q.color.r,
+                                                     q.color.g, q.color.b, q.color.a});
+    }
+  const std::size_t n = f.particles.size();
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(float)), particleVerts_.data(),
+               GL_STREAM_DRAW);
+  if (particleIboQuads_ < n) {
+    particleIboQuads_ = std::max(n, particleIboQuads_ * 2);
+    std::vector<std::uint32_t> idx;
+    idx.reserve(particleIboQuads_ * 6);
+    for (std::uint32_t i = 0; i < particleIboQuads_; ++i) {
+      std::uint32_t b = i * 4;
+      idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  particle_.Use();
+  particle_.Set("uView", f.view);
+  particle_.Set("uProj", f.projection);
+  if (alphaCount > 0) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(alphaCount * 6), GL_UNSIGNED_INT, nullptr);
+  }
+  if (alphaCount < n) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((n - alphaCount) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(alphaCount * 6 * sizeof(std::uint32_t)));
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+void GlRenderDevice::DrawPost(const FrameDrawList& f) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  post_.Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, resolveTex_);
+  post_.Set("uScene", 0);
+  post_.Set("uVignette", f.post.vignette);
+  post_.Set("uVignetteColor", f.post.vignetteColor);
+  post_.Set("uAberration", f.post.aberration);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
+bool GlRenderDevice::ReadCanvas(CanvasImage& out) {
+  if (!ok_ || canvas_.width <= 0 || canvas_.height <= 0) return false;
+  out.width = canvas_.width;
+  out.height = canvas_.height;
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(canvas_.x, canvas_.y, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  // GL reads bottom row first; images run top to bottom.
+  out.rgba.resize(rows.size());
+  const std::size_t stride = static_cast<std::size_t>(out.width) * 4;
+  for (int y = 0; y < out.height; ++y)
+    std::copy_n(rows.data() + static_cast<std::size_t>(out.height - 1 - y) * stride, stride,
+                out.rgba.data() + static_cast<std::size_t>(y) * stride);
+  for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  return true;
+}
+
+void GlRenderDevice::Present() {
+  if (surface_.swap) surface_.swap();
+}

@@ -1,0 +1,17 @@
+#pragma once
+/// GLSL ES 3.00 sources of the renderer's passes.
+namespace gl_shaders {
+extern const char* const kShadowVs;
+extern const char* const kShadowFs;
+extern const char* const kLitVs;
+extern const char* const kLitFs;
+extern const char* const kOutlineVs;
+extern const char* const kFlatFs;
+extern const char* const kFullscreenVs;
+extern const char* const kSkyFs;
+extern const char* const kPostFs;
+extern const char* const kParticleVs;
+extern const char* const kParticleFs;
+extern const char* const kUiVs;
+extern const char* const kUiFs;
+}  // namespace gl_shaders

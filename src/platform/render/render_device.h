@@ -1,0 +1,26 @@
+#pragma once
+/// Where a frame goes: the GLES renderer behind a window or an offscreen
+/// surface. Without a device the render system is the null renderer of
+/// headless runs and draws nothing.
+#include <cstdint>
+#include <vector>
+
+struct FrameDrawList;
+struct UiDrawList;
+
+/// Pixels read back from the canvas, rows top to bottom, RGBA8.
+struct CanvasImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+  /// Draws the scene, the full-screen pass and the UI on top.
+  virtual void DrawFrame(const FrameDrawList& frame, const UiDrawList& ui) = 0;
+  /// The canvas (the letterboxed 9:16 area) of the frame just drawn.
+  virtual bool ReadCanvas(CanvasImage& out) = 0;
+  /// Shows the frame (swaps buffers).
+  virtual void Present() = 0;
+};

@@ -1,0 +1,74 @@
+#include "platform/window/display.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/render/render_system.h"
+#include "platform/window/sdl_window.h"
+
+Display::Display() = default;
+Display::~Display() = default;
+
+bool Display::HasDisplay() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && std::string(driver) == "offscreen") return false;
+#if defined(__linux__) && !defined(__ANDROID__)
+  auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+#else
+  return true;
+#endif
+}
+
+bool Display::Open(const Options& o) {
+  options_ = o;
+  shotFrame_ = std::max(1L, o.screenshotFrame.value_or(1));
+  const bool wantShot = !o.screenshot.empty();
+  if (o.headless && !wantShot) return true;  // the null renderer: no video at all
+
+  SdlWindow::Options w;
+  w.width = o.width;
+  w.height = o.height;
+  w.offscreen = o.headless || !HasDisplay();
+  if (w.offscreen && !wantShot) {
+    Log::Error("no display to open a window on (use --headless, or --screenshot for a picture)");
+    return false;
+  }
+  window_ = SdlWindow::Open(w);
+  return window_ != nullptr;
+}
+
+void Display::Attach(Engine& engine) {
+  if (!window_) return;
+  if (!window_->Attach(engine)) Log::Error("the renderer could not start; frames will be blank");
+  // Offscreen runs exist for the picture: draw only its frame.
+  engine.System<RenderSystem>().SetDrawOnlyCaptures(window_->Offscreen());
+}
+
+void Display::BeforeFrame(Engine& engine) {
+  if (options_.screenshot.empty() || armed_ || done_ || !window_) return;
+  // The frame about to run is frameCount + 1.
+  if (static_cast<long>(engine.time().frameCount) + 1 >= shotFrame_) {
+    engine.System<RenderSystem>().RequestScreenshot(options_.screenshot);
+    armed_ = true;
+  }
+}
+
+void Display::AfterFrame(Engine& engine) {
+  if (!armed_ || done_) return;
+  auto result = engine.System<RenderSystem>().ScreenshotWritten();
+  if (!result) return;
+  done_ = true;
+  ok_ = *result;
+}
+
+void Display::WaitWhilePaused(Engine& engine) {
+  if (!window_) return;
+  window_->PumpEvents(engine);
+  SDL_Delay(30);
+}
+
+bool Display::Finished() const { return done_ && options_.stopAfterScreenshot && window_ && window_->Offscreen(); }

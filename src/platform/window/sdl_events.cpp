@@ -1,0 +1,81 @@
+#include "platform/window/sdl_events.h"
+
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/canvas.h"
+
+Vec2 SdlEventTranslator::FromWindow(float x, float y) const { return WindowToCanvas({x, y}, windowSize_); }
+
+Vec2 SdlEventTranslator::FromFinger(float nx, float ny) const {
+  // Finger positions come normalised to the window, 0..1 from the top-left.
+  return WindowToCanvas({nx * windowSize_.x, ny * windowSize_.y}, windowSize_);
+}
+
+void SdlEventTranslator::Background(Input& input, Engine& engine) {
+  // The lift of a finger held while the app leaves never arrives: end the
+  // press now so the pointer is not stuck down on return.
+  if (PointerDown()) input.Release();
+  finger_.reset();
+  mouseDown_ = false;
+  engine.SetPaused(true);
+}
+
+void SdlEventTranslator::Handle(const SDL_Event& e, Input& input, Engine& engine) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (finger_ || mouseDown_) break;
+      mouseDown_ = true;
+      input.Press(FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || finger_) break;
+      input.Move(FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+      mouseDown_ = false;
+      input.Move(FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      input.Release();
+      break;
+    case SDL_FINGERDOWN:
+      if (finger_ || mouseDown_) break;
+      finger_ = e.tfinger.fingerId;
+      input.Press(FromFinger(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERMOTION:
+      if (!finger_ || *finger_ != e.tfinger.fingerId) break;
+      input.Move(FromFinger(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERUP:
+      if (!finger_ || *finger_ != e.tfinger.fingerId) break;
+      finger_.reset();
+      input.Move(FromFinger(e.tfinger.x, e.tfinger.y));
+      input.Release();
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (const char* name = SDL_GetKeyName(e.key.keysym.sym); name && *name) input.Key(name);
+      break;
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      engine.RequestQuit();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      Background(input, engine);
+      break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      engine.SetPaused(false);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Background(input, engine);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.SetPaused(false);
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+        windowSize_ = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
+      break;
+    default:
+      break;
+  }
+}

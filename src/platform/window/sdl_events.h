@@ -1,0 +1,35 @@
+#pragma once
+/// Turns SDL events into the engine's input and lifecycle. The primary
+/// pointer is the first finger down or the left mouse button, whichever
+/// came first; other fingers are ignored until it lifts. Mouse events that
+/// SDL synthesises from touches are dropped, so one tap is one press.
+#include <SDL2/SDL.h>
+
+#include <optional>
+
+#include "core/math.h"
+
+class Engine;
+class Input;
+
+class SdlEventTranslator {
+ public:
+  /// Window size in window units (what SDL reports mouse positions in).
+  void SetWindowSize(Vec2 size) { windowSize_ = size; }
+  Vec2 WindowSize() const { return windowSize_; }
+
+  /// Applies one event: pointer and keys go to `input`; quitting and going to
+  /// the background or foreground go to `engine`.
+  void Handle(const SDL_Event& e, Input& input, Engine& engine);
+
+  bool PointerDown() const { return finger_.has_value() || mouseDown_; }
+
+ private:
+  Vec2 FromWindow(float x, float y) const;
+  Vec2 FromFinger(float nx, float ny) const;
+  void Background(Input& input, Engine& engine);
+
+  Vec2 windowSize_{540, 960};
+  std::optional<SDL_FingerID> finger_;
+  bool mouseDown_ = false;
+};

@@ -1,0 +1,81 @@
+#include "platform/window/sdl_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/input/input.h"
+#include "platform/render/gl/gl_device.h"
+#include "platform/render/render_system.h"
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& o) {
+  if (o.offscreen) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // One touch is one press: no mouse events made up from touches.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The renderer calls libGLESv2 directly; EGL contexts serve it everywhere.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error(std::string("cannot start the video system: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+  std::unique_ptr<SdlWindow> w(new SdlWindow());
+  w->offscreen_ = o.offscreen;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (!o.offscreen) flags |= SDL_WINDOW_RESIZABLE;
+  w->window_ =
+      SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (!w->window_) {
+    Log::Error(std::string("cannot open a window: ") + SDL_GetError());
+    return nullptr;
+  }
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) {
+    Log::Error(std::string("cannot create a GLES 3 context: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
+  if (!o.offscreen) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(w->window_, &ww, &wh);
+  w->events_.SetWindowSize({static_cast<float>(ww), static_cast<float>(wh)});
+  return w;
+}
+
+SdlWindow::~SdlWindow() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+bool SdlWindow::Attach(Engine& engine) {
+  GlRenderDevice::Surface surface;
+  surface.drawableSize = [this](int& w, int& h) { DrawableSize(w, h); };
+  surface.swap = [this] {
+    if (!offscreen_) SDL_GL_SwapWindow(window_);
+  };
+  auto device = std::make_unique<GlRenderDevice>(std::move(surface));
+  bool ok = device->Ok();
+  engine.System<RenderSystem>().InstallDevice(std::move(device));
+  Engine* e = &engine;
+  engine.System<Input>().AddSource([this, e](Input&) { PumpEvents(*e); });
+  return ok;
+}
+
+void SdlWindow::PumpEvents(Engine& engine) {
+  Input& input = engine.System<Input>();
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) events_.Handle(ev, input, engine);
+}

@@ -1,0 +1,104 @@
+#pragma once
+// A headless engine on the flow test content, with a settings store and an
+// analytics queue of its own in a fresh directory, and the class-wide service
+// values put back as at program start.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "control/time_manager.h"
+#include "core/event.h"
+#include "flow/game_manager.h"
+#include "flow/level_manager.h"
+#include "flow/money_manager.h"
+#include "flow/upgrade_manager.h"
+#include "platform/analytics/analytics.h"
+#include "platform/engine/journal.h"
+#include "platform/store/settings_store.h"
+#include "support/scene_test.h"
+
+namespace flow_test {
+
+inline constexpr int kLoadingScene = 0;
+inline constexpr int kGameScene = 1;
+inline constexpr int kTutorialsOnlyScene = 2;
+
+inline void ResetServices() {
+  GameManager::ResetForTests();
+  LevelManager::ResetForTests();
+  MoneyManager::ResetForTests();
+  UpgradeManager::ResetForTests();
+  TimeManager::ResetForTests();
+}
+
+/// A directory that is removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    static int counter = 0;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = std::filesystem::temp_directory_path() / ("stillshot-" + std::string(info ? info->name() : "run") + "-" +
+                                                      std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace flow_test
+
+class FlowTest : public SceneTest {
+ protected:
+  FlowTest() {
+    flow_test::ResetServices();
+    Analytics::Shutdown();
+    SettingsStore::SetDataDir(dir_.path());
+    FrameJournal::Get().Clear();
+    Event::observer_ = [this](const std::string& name) { raised_.push_back(name); };
+    engine().SetContentRoot(std::filesystem::path(STILLSHOT_TEST_DIR) / "flow" / "content");
+  }
+  ~FlowTest() override {
+    Event::observer_ = nullptr;
+    engine_.reset();
+    flow_test::ResetServices();
+    Analytics::Shutdown();
+    SettingsStore::SetDataDir({});
+    FrameJournal::Get().Clear();
+  }
+
+  SettingsStore& Store() { return SettingsStore::Get(); }
+  /// Loads a scene of the test content and runs its first frame.
+  void Load(int buildIndex) {
+    engine().LoadSceneNow(buildIndex);
+    Step();
+  }
+  LevelManager& Levels() { return *LevelManager::Instance(); }
+  GameManager& Game() { return *GameManager::Instance(); }
+  std::string Template() { return Levels().CurrentTemplateName(); }
+
+  /// Analytics reports since the last call, as "op" or "op(arg)".
+  std::vector<std::string> TakeReports() {
+    std::vector<std::string> out;
+    for (auto& j : FrameJournal::Get().analytics) {
+      std::string s = j["op"].get<std::string>();
+      if (j.contains("arg")) s += "(" + std::to_string(j["arg"].get<int>()) + ")";
+      out.push_back(s);
+    }
+    FrameJournal::Get().analytics.clear();
+    return out;
+  }
+  std::vector<std::string> TakeRaised() { return std::exchange(raised_, {}); }
+
+  flow_test::TempDir dir_;
+  std::vector<std::string> raised_;
+};

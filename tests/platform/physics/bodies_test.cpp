@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "physics_fixture.h"
+
+namespace {
+
+class Bodies : public PhysicsTest {
+ protected:
+  /// A free-floating body with a small sphere, gravity off, at `at`.
+  RigidBody* Floating(Vec3 at, float mass = 1) {
+    Node* n = Make("Piece");
+    n->SetPosition(at);
+    n->AddComponent<SphereCollider>()->SetRadius(0.05f);
+    auto* b = n->AddComponent<RigidBody>();
+    b->SetUseGravity(false);
+    b->SetMass(mass);
+    return b;
+  }
+};
+
+TEST_F(Bodies, DynamicBodiesFallRestAndDriveTheirNodes) {
+  Floor();
+  Node* crate = Make("Crate");
+  crate->SetPosition({0, 3, 0});
+  crate->AddComponent<BoxCollider>();
+  auto* body = crate->AddComponent<RigidBody>();
+  Simulate(0.5f);
+  EXPECT_LT(crate->Position().y, 2.f);
+  EXPECT_LT(body->velocity().y, -1.f);
+  Simulate(3.f);
+  EXPECT_NEAR(crate->Position().y, 0.5f, 0.03f);
+  EXPECT_NEAR(crate->Position().x, 0.f, 0.01f);
+  // Queries see it where it lies.
+  auto hit = world().RayCast({0, 5, 0}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->node.get(), crate);
+  EXPECT_NEAR(hit->point.y, 1.f, 0.03f);
+}
+
+TEST_F(Bodies, KinematicBodiesFollowTheirNodesAndPushDynamicOnes) {
+  Floor();
+  Node* pusher = Make("Pusher");
+  pusher->SetPosition({-2, 0.5f, 0});
+  pusher->AddComponent<BoxCollider>();
+  auto* k = pusher->AddComponent<RigidBody>();
+  k->SetKinematic(true);
+  Node* ball = Make("Ball");
+  ball->SetPosition({0, 0.5f, 0});
+  ball->AddComponent<SphereCollider>();
+  ball->AddComponent<RigidBody>();
+  Simulate(0.5f);
+  EXPECT_NEAR(pusher->Position().y, 0.5f, 1e-6f) << "gravity does not move a kinematic body";
+  for (int i = 0; i < 60; ++i) {
+    pusher->SetPosition(pusher->Position() + Vec3(0.05f, 0, 0));
+    Step();
+  }
+  EXPECT_GT(ball->Position().x, 1.f);
+  EXPECT_GT(ball->Position().x, pusher->Position().x);
+}
+
+TEST_F(Bodies, ExplosionFallsOffLinearlyToNothingAtTheRadius) {
+  // Force mode spreads the force over the next step: 500 × falloff × 0.02 s / 1 kg.
+  std::vector<std::pair<float, float>> cases = {{0.25f, 7.5f}, {0.5f, 5.f}, {0.75f, 2.5f}, {1.f, 0.f}, {1.5f, 0.f}};
+  std::vector<RigidBody*> bodies;
+  for (auto [d, expected] : cases) bodies.push_back(Floating({d, 0, 0}));
+  for (RigidBody* b : bodies) b->AddExplosionForce(500, {0, 0, 0}, 1);
+  Step(1, 0.02f);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_NEAR(bodies[i]->velocity().x, cases[i].second, 0.01f) << "at " << cases[i].first;
+    EXPECT_NEAR(bodies[i]->velocity().y, 0.f, 1e-4f);
+  }
+}
+
+TEST_F(Bodies, ExplosionModesAndUpwardModifier) {
+  // An impulse acts at once and divides by the mass.
+  auto* heavy = Floating({0.5f, 0, 0}, 2);
+  heavy->AddExplosionForce(10, {0, 0, 0}, 1, 0, ForceMode::Impulse);
+  EXPECT_NEAR(heavy->velocity().x, 10 * 0.5f / 2, 1e-4f);
+  // A velocity change ignores the mass.
+  auto* other = Floating({0, 0, 0.5f}, 4);
+  other->AddExplosionForce(10, {0, 0, 0}, 1, 0, ForceMode::VelocityChange);
+  EXPECT_NEAR(other->velocity().z, 5.f, 1e-4f);
+  // The upward modifier lowers the apparent centre, tilting the push up.
+  auto* lifted = Floating({0, 0, -0.5f});
+  lifted->AddExplosionForce(10, {0, 0, 0}, 1, 0.5f, ForceMode::VelocityChange);
+  EXPECT_NEAR(lifted->velocity().y, -lifted->velocity().z, 1e-4f);
+  EXPECT_GT(lifted->velocity().y, 0.f);
+  // A radius of zero reaches everywhere at full force.
+  auto* far = Floating({30, 0, 0});
+  far->AddExplosionForce(3, {0, 0, 0}, 0, 0, ForceMode::VelocityChange);
+  EXPECT_NEAR(far->velocity().x, 3.f, 1e-4f);
+  // Kinematic bodies ignore it.
+  auto* fixed = Floating({0.2f, 0, 0});
+  fixed->SetKinematic(true);
+  fixed->AddExplosionForce(500, {0, 0, 0}, 1, 0, ForceMode::VelocityChange);
+  Step();
+  EXPECT_NEAR(fixed->node()->Position().x, 0.2f, 1e-6f);
+}
+
+TEST_F(Bodies, ASleepingBodyWakesForAnExplosion) {
+  Floor();
+  Node* crate = Make("Crate");
+  crate->SetPosition({0, 0.5f, 0});
+  crate->AddComponent<BoxCollider>();
+  auto* body = crate->AddComponent<RigidBody>();
+  Simulate(4.f);
+  ASSERT_TRUE(body->IsSleeping());
+  body->AddExplosionForce(500, {-0.5f, 0.5f, 0}, 1);
+  Step(1, 0.02f);
+  EXPECT_GT(body->velocity().x, 1.f);
+}
+
+TEST_F(Bodies, AddingABodyKeepsAnExistingOne) {
+  Node* n = Make("Part");
+  auto* first = RigidBody::AddTo(n);
+  EXPECT_EQ(RigidBody::AddTo(n), first);
+  EXPECT_EQ(n->GetComponents<RigidBody>().size(), 1u);
+}
+
+TEST_F(Bodies, AHeadFragmentBurstsOffAndFalls) {
+  // A split-head piece: a trigger mesh collider under the head, freed at death.
+  Floor();
+  Node* head = Make("Head");
+  head->SetPosition({0, 1.6f, 0});
+  Node* piece = Make("Piece", head);
+  piece->SetLocalPosition({0.1f, 0, 0});
+  piece->SetLocalScale({0.2f, 0.2f, 0.2f});
+  auto* mesh = piece->AddComponent<MeshCollider>();
+  mesh->SetMesh("sphere");
+  mesh->SetTrigger(true);
+  Step();
+
+  piece->SetParent(nullptr);
+  auto* body = RigidBody::AddTo(piece);
+  mesh->SetTrigger(false);
+  body->AddExplosionForce(500, head->Position(), 1);
+  Step();
+  EXPECT_GT(body->velocity().x, 5.f) << "pushed away from the centre";
+  Simulate(4.f);
+  // It lands on the floor: a dynamic mesh collides as its hull (radius 0.1).
+  EXPECT_NEAR(piece->Position().y, 0.1f, 0.02f);
+  EXPECT_GT(piece->Position().x, 0.5f);
+}
+
+TEST_F(Bodies, ABodyCarriesTheCollidersBelowIt) {
+  // A dropped weapon: the body on its node, the mesh collider on a child.
+  Floor();
+  Node* gun = Make("Gun");
+  gun->SetPosition({0, 2, 0});
+  Node* model = Make("Model", gun);
+  model->SetLocalPosition({0, 0, 0.3f});
+  model->SetLocalScale({0.1f, 0.2f, 0.6f});
+  model->AddComponent<MeshCollider>()->SetMesh("box");
+  auto* body = gun->AddComponent<RigidBody>();
+  EXPECT_EQ(model->GetComponent<MeshCollider>()->attachedRigidBody(), body);
+  Simulate(3.f);
+  // Resting on the floor, not through it.
+  EXPECT_GT(model->Position().y, 0.02f);
+  EXPECT_LT(model->Position().y, 0.35f);
+  auto hit = world().RayCast(model->Position() + Vec3(0, 2, 0), {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->node.get(), model);
+}
+
+TEST_F(Bodies, ABodyWithoutCollidersStillFalls) {
+  Floor();
+  Node* n = Make("Loose");
+  n->SetPosition({0, 1, 0});
+  n->AddComponent<RigidBody>();
+  Simulate(1.f);
+  EXPECT_LT(n->Position().y, -2.f);
+}
+
+TEST_F(Bodies, MovingADynamicBodysNodeTeleportsIt) {
+  Node* n = Make("Crate");
+  n->AddComponent<BoxCollider>();
+  auto* body = n->AddComponent<RigidBody>();
+  body->SetUseGravity(false);
+  body->SetVelocity({1, 0, 0});
+  Step(30);
+  n->SetPosition({10, 10, 10});
+  Step(1, 0.02f);
+  EXPECT_NEAR(n->Position().y, 10.f, 1e-4f);
+  EXPECT_NEAR(n->Position().x, 10.f + 0.02f, 1e-3f) << "it keeps its velocity";
+  EXPECT_NEAR(body->worldCenterOfMass().x, n->Position().x, 1e-4f);
+}
+
+TEST_F(Bodies, RemovingTheBodyLeavesAStaticCollider) {
+  Node* n = Make("Crate");
+  n->SetPosition({0, 3, 0});
+  n->AddComponent<BoxCollider>();
+  auto* body = n->AddComponent<RigidBody>();
+  Simulate(0.5f);
+  float y = n->Position().y;
+  engine().DestroyImmediate(body);
+  Simulate(0.5f);
+  EXPECT_EQ(n->Position().y, y);
+  ASSERT_TRUE(world().RayCast({0, 10, 0}, {0, -1, 0}));
+}
+
+}  // namespace
