@@ -4,6 +4,7 @@
 #include "control/time_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
+#include "platform/nav/nav_surface.h"
 
 STILLSHOT_COMPONENT(LevelProperties);
 
@@ -12,6 +13,10 @@ void LevelProperties::Reflect(Fields& f) {
   f("enemies", enemies);
   f("lookSpline", lookSpline);
   f("isTutorial", isTutorial);
+}
+
+void LevelProperties::OnCreate() {
+  if (!GetComponent<NavSurface>()) node()->AddComponent<NavSurface>();
 }
 
 void LevelProperties::OnStart() { TimeManager::Instance()->timeSlowable = isSlowable; }

@@ -22,5 +22,8 @@ class LevelProperties : public Script {
 
   void Reflect(Fields& f) override;
   /// Hands the level's slow-motion flag to the time control.
+  /// A level's navigation mesh is built from its own ground: every level root
+  /// carries a navigation surface, authored or added here.
+  void OnCreate() override;
   void OnStart() override;
 };

@@ -49,17 +49,22 @@ void Log::SetEcho(bool echo) {
 }
 
 LogCapture::LogCapture() {
-  id_ = Log::AddSink([this](LogLevel l, const std::string& t) { entries_.push_back({l, t}); });
+  id_ = Log::AddSink([this](LogLevel l, const std::string& t) {
+    std::lock_guard<std::mutex> g(mutex_);
+    entries_.push_back({l, t});
+  });
 }
 LogCapture::~LogCapture() { Log::RemoveSink(id_); }
 
 std::vector<std::string> LogCapture::Lines() const {
+  std::lock_guard<std::mutex> g(mutex_);
   std::vector<std::string> out;
   for (auto& e : entries_) out.push_back(e.text);
   return out;
 }
 bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
 int LogCapture::Count(const std::string& text) const {
+  std::lock_guard<std::mutex> g(mutex_);
   int n = 0;
   for (auto& e : entries_)
     if (e.text == text) ++n;

@@ -1,6 +1,7 @@
 #pragma once
 /// The engine's log: plain lines and warnings, delivered to pluggable sinks.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,21 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
-  const std::vector<Entry>& Entries() const { return entries_; }
+  /// A copy: lines may arrive from another thread while a test reads.
+  std::vector<Entry> Entries() const {
+    std::lock_guard<std::mutex> g(mutex_);
+    return entries_;
+  }
   std::vector<std::string> Lines() const;
   bool Contains(const std::string& text) const;
   int Count(const std::string& text) const;
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    std::lock_guard<std::mutex> g(mutex_);
+    entries_.clear();
+  }
 
  private:
   int id_;
+  mutable std::mutex mutex_;  // lines may come from the analytics thread
   std::vector<Entry> entries_;
 };

@@ -120,8 +120,6 @@ void Node::MarkTransformDirty() {
   for (auto& c : children_) c->MarkTransformDirty();
 }
 
-std::uint64_t Node::TransformVersion() const { return version_; }
-
 void Node::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
   MarkTransformDirty();

@@ -81,7 +81,7 @@ class Node : public Object {
   /// Turns the node so that its forward points at `target`.
   void LookAt(Vec3 target, Vec3 up = math::Up());
   /// Increases each time the node or an ancestor moves; caches use it.
-  std::uint64_t TransformVersion() const;
+  std::uint64_t TransformVersion() const { return version_; }
 
   // --- components ---
   template <class T, class... Args>

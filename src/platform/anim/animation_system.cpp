@@ -1,0 +1,30 @@
+#include "platform/anim/animation_system.h"
+
+#include <algorithm>
+
+#include "platform/anim/aim_rig.h"
+#include "platform/anim/animator.h"
+#include "platform/engine/engine.h"
+
+AnimationSystem& AnimationSystem::Get() { return Engine::Current().System<AnimationSystem>(); }
+
+AnimationSystem* AnimationSystem::Find() {
+  return Engine::HasCurrent() ? Engine::Current().FindSystem<AnimationSystem>() : nullptr;
+}
+
+void AnimationSystem::Add(Animator* a) { animators_.emplace_back(a); }
+void AnimationSystem::Remove(Animator* a) {
+  std::erase_if(animators_, [&](const Ref<Animator>& r) { return !r || r.get() == a; });
+}
+void AnimationSystem::Add(AimRig* r) { rigs_.emplace_back(r); }
+void AnimationSystem::Remove(AimRig* r) {
+  std::erase_if(rigs_, [&](const Ref<AimRig>& x) { return !x || x.get() == r; });
+}
+
+void AnimationSystem::Frame(float scaledDt, float realDt) {
+  // Copies: a pose never adds or removes components, but stay safe if one does.
+  for (auto& r : std::vector<Ref<Animator>>(animators_))
+    if (Animator* a = r.get(); a && a->IsActiveAndEnabled()) a->Advance(scaledDt);
+  for (auto& r : std::vector<Ref<AimRig>>(rigs_))
+    if (AimRig* rig = r.get(); rig && rig->IsActiveAndEnabled()) rig->Apply();
+}

@@ -1,0 +1,32 @@
+#pragma once
+/// The animation service: each frame, after the scripts' OnFrame and the
+/// navigation agents' moves, every enabled animator advances on game time and
+/// poses its rig, then every aim rig turns its bones. Scripts that read bone
+/// positions do so in OnLateFrame.
+#include <vector>
+
+#include "core/ref.h"
+#include "platform/engine/system.h"
+
+class Animator;
+class AimRig;
+
+class AnimationSystem : public EngineSystem {
+ public:
+  static AnimationSystem& Get();
+  /// The service if it exists (components use it while tearing down).
+  static AnimationSystem* Find();
+
+  void Frame(float scaledDt, float realDt) override;
+  // After navigation (-10): the agents have moved the nodes.
+  int Order() const override { return 10; }
+
+  void Add(Animator* a);
+  void Remove(Animator* a);
+  void Add(AimRig* r);
+  void Remove(AimRig* r);
+
+ private:
+  std::vector<Ref<Animator>> animators_;
+  std::vector<Ref<AimRig>> rigs_;
+};
