@@ -1,0 +1,109 @@
+#include "combat/enemy_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "flow/game_manager.h"
+#include "flow/level_manager.h"
+#include "health/damageable.h"
+#include "platform/engine/json_fields.h"
+#include "platform/engine/registry.h"
+#include "platform/physics/physics_world.h"
+
+STILLSHOT_COMPONENT(EnemyManager);
+
+namespace {
+
+/// Degrees between `forward` and `d`, computed as the view test has always
+/// computed it, so that edge cases land the same way.
+float ViewAngle(Vec3 forward, Vec3 d) {
+  float lengths = math::Length(d) * math::Length(forward);
+  if (lengths < 1e-15f) return 0;
+  return std::acos(std::clamp(glm::dot(d, forward) / lengths, -1.f, 1.f)) * 57.29578f;
+}
+
+}  // namespace
+
+void EnemyManager::OnStart() {
+  LevelManager* levels = LevelManager::Instance();
+  if (LevelProperties* level = levels ? levels->currentLevel.get() : nullptr) {
+    level_ = Ref<LevelProperties>(level);
+    own_ = level->enemies;
+  }
+}
+
+std::vector<Ref<Enemy>>& EnemyManager::List() {
+  // A level swapped out without a scene load must not leave us holding its
+  // freed list.
+  if (LevelProperties* level = level_.get()) return level->enemies;
+  return own_;
+}
+
+const std::vector<Ref<Enemy>>& EnemyManager::List() const {
+  if (LevelProperties* level = level_.get()) return level->enemies;
+  return own_;
+}
+
+void EnemyManager::AddEnemy(Enemy* enemy) {
+  List().emplace_back(enemy);
+  own_ = List();
+}
+
+void EnemyManager::RemoveEnemy(Enemy* enemy) {
+  auto& list = List();
+  auto it = std::find_if(list.begin(), list.end(), [enemy](const Ref<Enemy>& r) { return r.get() == enemy; });
+  if (it != list.end()) list.erase(it);
+  own_ = list;
+  if (list.empty())
+    if (GameManager* game = GameManager::Instance()) game->Success();
+}
+
+bool EnemyManager::IsDead(Enemy* enemy) const {
+  IDamageable* d = DamageableOn(enemy->node());
+  return d && d->IsDead();
+}
+
+std::vector<Enemy*> EnemyManager::LiveByDistance(Node* pos) {
+  std::vector<Enemy*> out;
+  for (const Ref<Enemy>& r : List())
+    if (Enemy* e = r.get(); e && !IsDead(e)) out.push_back(e);
+  Vec3 from = pos->Position();
+  std::stable_sort(out.begin(), out.end(), [from](Enemy* a, Enemy* b) {
+    return math::Distance(from, a->node()->Position()) < math::Distance(from, b->node()->Position());
+  });
+  return out;
+}
+
+Enemy* EnemyManager::GetClosest(Node* pos, float distance) {
+  if (!pos) return nullptr;
+  Vec3 from = pos->Position();
+  for (Enemy* e : LiveByDistance(pos))
+    if (math::Distance(from, e->node()->Position()) < distance) return e;
+  return nullptr;
+}
+
+Enemy* EnemyManager::GetClosestAngleView(Node* pos, float angle, float distance) {
+  if (!pos) return nullptr;
+  Vec3 from = pos->Position();
+  Vec3 forward = pos->Forward();
+  std::vector<Enemy*> candidates;
+  for (Enemy* e : LiveByDistance(pos)) {
+    Vec3 d = e->node()->Position() - from;
+    if (ViewAngle(forward, d) < angle && math::Length(d) < distance) candidates.push_back(e);
+  }
+  int enemyLayer = Layers::FromName("Enemy");
+  Vec3 eye = from + math::Up() * kEyeHeight;
+  PhysicsWorld& world = Physics();
+  for (Enemy* e : candidates) {
+    // Parallel to the line between the two nodes, so it passes 1.6 above the
+    // enemy's node; any enemy collider counts as seeing it.
+    auto hit = world.SphereCast(eye, kSightRadius, e->node()->Position() - from, PhysicsWorld::kNoLimit,
+                                Layers::DefaultRaycast());
+    if (hit && hit->node && enemyLayer >= 0 && hit->node->layer == enemyLayer) return e;
+  }
+  return nullptr;
+}
+
+Component* EnemyManager::GetClosestAngleView(SceneNode pos, float angle, float distance) {
+  return GetClosestAngleView(pos.get(), angle, distance);
+}
