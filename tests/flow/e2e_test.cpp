@@ -49,7 +49,9 @@ TEST(EndToEnd, TappingPlayStartsTheGameWithItsReports) {
   auto trace = dir.path() / "trace.jsonl";
   // The loading scene waits for the analytics SDK for at most 300 frames;
   // by frame 400 the menu is up.
-  std::ofstream(script) << "# tap the play button\n400 ui playButton\n";
+  // A fresh install starts in the first tutorial level, whose start button is
+  // the tutorial loop button (it starts the game as the play button does).
+  std::ofstream(script) << "# tap the start button\n400 ui tutorialLoopButton\n";
   std::string common = "--headless --fps 60 --data-dir '" + dir.path().string() + "'";
   ASSERT_TRUE(
       RunProgram(common + " --input-script '" + script.string() + "' --trace '" + trace.string() + "' --frames 420"));

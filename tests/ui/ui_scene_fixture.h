@@ -27,5 +27,8 @@ class UiSceneTest : public FlowTest {
     Step();
     in.Release();
     Step();
+    // The click acts late in the release frame; panels it shows start their
+    // scripts on the next one.
+    Step();
   }
 };

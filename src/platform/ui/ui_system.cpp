@@ -145,8 +145,18 @@ void UiSystem::PollInput() {
     // click goes only where the pointer still finds the pressed element.
     if (p.click && in->PointerReleased()) {
       Component* under = FindUiHandler<UiClickHandler>(Topmost(*this, pos));
-      if (under && under == p.click.get())
-        if (auto* h = Live<UiClickHandler>(p.click)) h->OnClick(e);
+      if (under && under == p.click.get()) {
+        pendingClick_ = p.click;
+        pendingClickEvent_ = e;
+      }
     }
   }
+}
+
+void UiSystem::Frame(float, float) {
+  // A click acts after the scripts have read this frame's pointer: the tap
+  // that presses the play button must not also reach the game as a shot.
+  Ref<Component> click = std::move(pendingClick_);
+  pendingClick_.reset();
+  if (auto* h = Live<UiClickHandler>(click)) h->OnClick(pendingClickEvent_);
 }

@@ -33,6 +33,8 @@ class UiSystem : public EngineSystem {
   /// Right after the input layer (-100), before any script runs.
   int Order() const override { return -90; }
   void PollInput() override;
+  /// Delivers the frame's click after every script's per-frame hook.
+  void Frame(float scaledDt, float realDt) override;
   void SceneLoaded() override;
   void SceneUnloading() override;
 
@@ -67,6 +69,8 @@ class UiSystem : public EngineSystem {
     Vec2 pressPosition{0}, last{0};
   };
   Press press_;
+  Ref<Component> pendingClick_;
+  PointerEvent pendingClickEvent_{};
   std::vector<Ref<Canvas>> canvases_;
 };
 

@@ -271,3 +271,25 @@ TEST_F(RoutingTest, InputScriptTapsUiNodesByName) {
 }
 
 }  // namespace
+
+namespace {
+// Reads the pointer in its per-frame hook, as the game's touch controller does.
+struct ReleaseReader : Component {
+  std::vector<std::string>* log = nullptr;
+  void OnFrame() override {
+    if (Engine::Current().System<Input>().PointerReleased()) log->push_back("script saw the release");
+  }
+};
+}  // namespace
+
+TEST_F(RoutingTest, AClickActsAfterTheScriptsHaveReadTheRelease) {
+  // A tap on a start button must not also reach the game as a shot: the
+  // scripts read the release before the click starts anything.
+  std::vector<std::string> log;
+  Node* canvas = MakeCanvas();
+  MakeButton("start", canvas, {0, 0}, {300, 150}, &log);
+  Make("reader")->AddComponent<ReleaseReader>()->log = &log;
+  Step();
+  Tap(Screen({0, 0}));
+  EXPECT_EQ(log, (std::vector<std::string>{"script saw the release", "start"}));
+}
