@@ -112,13 +112,15 @@ TEST(EnemiesEndToEnd, ThreeEnemiesHuntDownAStandingPlayerAndTheLevelIsLost) {
     if (!play) {
       play = i;
       start = p["pos"];
-      // Their first update in play: nobody stays idle, and all three are
-      // within chase range.
+      // The play button's click lands late in its frame, so the enemies'
+      // first update in play is the next frame: nobody stays idle then, and
+      // all three are within chase range.
+      ASSERT_LT(i + 1, frames.size());
       for (std::size_t k = 0; k < 3; ++k) {
-        const json& e = f["enemies"][k];
+        const json& e = frames[i + 1]["enemies"][k];
         EXPECT_NE(e["state"], "idle") << e["name"];
         EXPECT_NE(e["state"], "patrol") << e["name"];
-        EXPECT_EQ(frames[i - 1]["enemies"][k]["state"], "idle") << e["name"] << " before play";
+        EXPECT_EQ(f["enemies"][k]["state"], "idle") << e["name"] << " before play";
         startDistance[k] = FlatDistance(e["pos"], start);
       }
     }
