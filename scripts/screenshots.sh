@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Makes the README's pictures with the game itself, headless, into docs/.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+game="$here/build/stillshot"
+[ -x "$game" ] || { echo "build the game first: bash scripts/play.sh --help" >&2; exit 1; }
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+mkdir -p "$here/docs"
+"$game" --data-dir "$data" --set-int level=3 --set-int tutotialCount=2
+# The menu, once the loading scene has handed over.
+"$game" --headless --fps 60 --seed 1 --data-dir "$data" --frames 380 \
+  --screenshot "$here/docs/menu.png" --screenshot-frame 370
+# Play, standing still until time has slowed.
+printf '400 ui playButton\n' > "$data/play.txt"
+"$game" --headless --fps 60 --seed 1 --data-dir "$data" --input-script "$data/play.txt" --frames 700 \
+  --screenshot "$here/docs/slow_motion.png" --screenshot-frame 690
