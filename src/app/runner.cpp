@@ -5,6 +5,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay.h"
+#include "app/level_preview.h"
 #include "app/options.h"
 #include "app/trace.h"
 #include "core/event.h"
@@ -43,6 +45,7 @@ int PrintSettings() {
 int RunStillshot(int argc, char** argv) {
   Options opt;
   if (auto code = ParseOptions(argc, argv, opt)) return *code;
+  if (!opt.previewLevel.empty()) return RunLevelPreview(opt);
 
   if (!opt.dataDir.empty()) SettingsStore::SetDataDir(opt.dataDir);
   if (opt.reset) SettingsStore::Get().DeleteAll();
@@ -100,7 +103,16 @@ int RunStillshot(int argc, char** argv) {
         for (auto& w : script->TakeWarnings()) Log::Warning(w);
       });
     }
+    // The autoplay bot plays through the same pointer a person uses.
+    std::unique_ptr<Autoplay> bot;
+    if (opt.autoplay) {
+      bot = std::make_unique<Autoplay>(engine, AutoplaySettings{.levels = opt.levels, .seed = opt.seed.value_or(1)});
+      input.AddSource([&bot](Input& in) { bot->Feed(in); });
+    }
     Analytics::Get();  // starts the SDK's background start-up now, as the loading scene expects
+    // With a fixed frame time a run must repeat exactly, so the loading scene
+    // may not race the SDK's start-up thread: wait for it before frame 1.
+    if (opt.fps) Analytics::Get().WaitReady();
 
     try {
       // Authored buttons name their operations; a misspelt one is a content
@@ -139,6 +151,11 @@ int RunStillshot(int argc, char** argv) {
         if (trace) trace->WriteFrame(engine);
         FrameJournal::Get().Clear();
         if (display.Finished()) break;
+        if (bot && bot->Finished()) break;
+      }
+      if (bot && !bot->Problem().empty()) {
+        std::fprintf(stderr, "%s\n", bot->Problem().c_str());
+        exitCode = 1;
       }
       if (!opt.screenshot.empty() && !display.ScreenshotOk()) {
         std::fprintf(stderr, "%s: the screenshot was not written\n", opt.screenshot.c_str());
