@@ -15,3 +15,11 @@ mkdir -p "$here/docs"
 printf '400 ui playButton\n' > "$data/play.txt"
 "$game" --headless --fps 60 --seed 1 --data-dir "$data" --input-script "$data/play.txt" --frames 700 \
   --screenshot "$here/docs/slow_motion.png" --screenshot-frame 690
+# The bot's seed-1 run is the same every time: its first headshot in the
+# first normal level, and that level's result panel.
+rm -rf "$data/bot" && mkdir -p "$data/bot"
+"$game" --headless --fps 60 --seed 1 --autoplay --levels 10 --data-dir "$data/bot" --frames 619 \
+  --screenshot "$here/docs/headshot.png" --screenshot-frame 618 >/dev/null
+rm -rf "$data/bot" && mkdir -p "$data/bot"
+"$game" --headless --fps 60 --seed 1 --autoplay --levels 10 --data-dir "$data/bot" --frames 771 \
+  --screenshot "$here/docs/level_complete.png" --screenshot-frame 770 >/dev/null
