@@ -23,3 +23,9 @@ rm -rf "$data/bot" && mkdir -p "$data/bot"
 rm -rf "$data/bot" && mkdir -p "$data/bot"
 "$game" --headless --fps 60 --seed 1 --autoplay --levels 10 --data-dir "$data/bot" --frames 771 \
   --screenshot "$here/docs/level_complete.png" --screenshot-frame 770 >/dev/null
+# Swaying in front of the enemies of the third normal level until they win.
+rm -rf "$data/sway" && mkdir -p "$data/sway"
+"$game" --data-dir "$data/sway" --set-int level=5 --set-int tutotialCount=2
+"$game" --headless --fps 60 --seed 1 --data-dir "$data/sway" --frames 1151 \
+  --input-script "$here/scripts/screenshot_inputs/sway_until_shot.txt" \
+  --screenshot "$here/docs/level_failed.png" --screenshot-frame 1150 >/dev/null
