@@ -1,0 +1,168 @@
+#pragma once
+/// Scene tests of the autoplay bot's pieces: a headless engine with the
+/// game's walking stick over the lower screen, a main camera, and the
+/// services reset per test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "control/movement_controller.h"
+#include "flow/game_manager.h"
+#include "flow/level_manager.h"
+#include "platform/analytics/analytics.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/store/settings_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect.h"
+#include "support/scene_test.h"
+
+namespace autoplay_test {
+
+/// A directory of its own per test, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    static int counter = 0;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ =
+        std::filesystem::temp_directory_path() / ("stillshot-autoplay-" + std::string(info ? info->name() : "run") +
+                                                  "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace autoplay_test
+
+class AutoplayTest : public SceneTest {
+ protected:
+  AutoplayTest() {
+    ResetServices();
+    // The game manager reports to analytics: keep its queue out of the user's data.
+    Analytics::Shutdown();
+    SettingsStore::SetDataDir(dir_.path());
+  }
+  ~AutoplayTest() override {
+    engine_.reset();
+    ResetServices();
+    Analytics::Shutdown();
+    SettingsStore::SetDataDir({});
+  }
+  static void ResetServices() {
+    GameManager::ResetForTests();
+    LevelManager::ResetForTests();
+  }
+
+  Input& input() { return engine().System<Input>(); }
+
+  /// A fresh empty scene, for the next case of a table.
+  void NewScene() {
+    engine().NewEmptyScene();
+    canvas_ = nullptr;
+  }
+
+  /// A screen canvas (created once).
+  Node* CanvasNode() {
+    if (!canvas_) {
+      canvas_ = Make("Canvas");
+      canvas_->AddComponent<Canvas>();
+    }
+    return canvas_;
+  }
+
+  /// The HUD's walking stick as the game authors it: the lower 645 rows,
+  /// a 300-pixel ring shown only while a touch steers.
+  MovementController* MakeStick() {
+    Node* area = Make("joystick", CanvasNode());
+    auto* r = area->AddComponent<UiRect>();
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 0};
+    r->pivot = {0.5f, 0};
+    r->sizeDelta = {0, MovementController::kWalkZoneTop};
+    Node* ring = Make("background", area);
+    ring->AddComponent<UiRect>()->sizeDelta = {300, 300};
+    ring->AddComponent<Image>()->raycastTarget = false;
+    Node* knob = Make("handle", ring);
+    knob->AddComponent<UiRect>()->sizeDelta = {130, 130};
+    knob->AddComponent<Image>()->raycastTarget = false;
+    auto* stick = area->AddComponent<MovementController>();
+    SetStickParts(*stick, ring, knob);
+    return stick;
+  }
+
+  /// A button of that name at `centre` (reference pixels), counting clicks.
+  Button* MakeButton(const std::string& name, Vec2 centre, int* clicks) {
+    Node* n = Make(name, CanvasNode());
+    auto* r = n->AddComponent<UiRect>();
+    r->anchorMin = r->anchorMax = {0, 0};
+    r->sizeDelta = {400, 160};
+    r->SetAnchoredPosition(centre);
+    n->AddComponent<Image>();
+    auto* b = n->AddComponent<Button>();
+    b->AddListener([clicks] { ++*clicks; });
+    return b;
+  }
+
+  /// The main camera at `at`, looking along +Z.
+  Camera* MakeCamera(Vec3 at = Vec3(0, 1.6f, 0), float fov = 50) {
+    Node* n = Make("Main Camera");
+    n->tag = "MainCamera";
+    n->SetPosition(at);
+    auto* c = n->AddComponent<Camera>();
+    c->fieldOfView = fov;
+    return c;
+  }
+
+ private:
+  static void SetStickParts(MovementController& stick, Node* ring, Node* knob);
+
+  autoplay_test::TempDir dir_;
+  Node* canvas_ = nullptr;
+};
+
+// The stick's ring, handle and dead zone are authored.
+#include "platform/engine/fields.h"
+
+class AuthorRefs final : public Fields {
+ public:
+  AuthorRefs(Node* background, Node* handle) : background_(background), handle_(handle) {}
+  void Bool(const char*, bool&) override {}
+  void Int(const char*, int&) override {}
+  void Float(const char* name, float& v) override {
+    if (std::string(name) == "deadZone") v = 0.05f;  // as the game authors it
+  }
+  void Double(const char*, double&) override {}
+  void String(const char*, std::string&) override {}
+  void Floats(const char*, float*, int) override {}
+  void Rotation(const char*, Quat&) override {}
+  void Mask(const char*, LayerMask&) override {}
+  void Enum(const char*, int&, const std::vector<std::string>*) override {}
+  void Reference(const char* name, RefSlot& slot) override {
+    if (std::string(name) == "background") slot.Set(background_);
+    if (std::string(name) == "handle") slot.Set(handle_);
+  }
+  void List(const char*, ListSlot&) override {}
+  void Struct(const char*, void*, void (*)(void*, Fields&)) override {}
+
+ private:
+  Node* background_;
+  Node* handle_;
+};
+
+inline void AutoplayTest::SetStickParts(MovementController& stick, Node* ring, Node* knob) {
+  AuthorRefs refs(ring, knob);
+  stick.Reflect(refs);
+}
