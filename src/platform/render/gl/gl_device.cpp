@@ -4,6 +4,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/render/frame_draw_list.h"
+#include "platform/render/gl/gl_quads.h"
 #include "platform/render/gl/shaders.h"
 #include "platform/ui/draw_list.h"
 
@@ -302,21 +303,7 @@ void GlRenderDevice::DrawParticles(const FrameDrawList& f) {
                                                      q.color.g, q.color.b, q.color.a});
     }
   const std::size_t n = f.particles.size();
-  glBindVertexArray(particleVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(float)), particleVerts_.data(),
-               GL_STREAM_DRAW);
-  if (particleIboQuads_ < n) {
-    particleIboQuads_ = std::max(n, particleIboQuads_ * 2);
-    std::vector<std::uint32_t> idx;
-    idx.reserve(particleIboQuads_ * 6);
-    for (std::uint32_t i = 0; i < particleIboQuads_; ++i) {
-      std::uint32_t b = i * 4;
-      idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                 GL_STATIC_DRAW);
-  }
+  UploadQuads(particleVao_, particleVbo_, particleVerts_, n, particleIboQuads_);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);

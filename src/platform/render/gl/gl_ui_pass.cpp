@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/gl/gl_quads.h"
 #include "platform/render/gl/shaders.h"
 #include "platform/ui/draw_list.h"
 
@@ -109,21 +110,7 @@ void GlUiPass::DrawWorld(const UiDrawList& list, const Mat4& viewProjection) {
 }
 
 void GlUiPass::Submit(const Mat4& transform, std::size_t n) {
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
-               GL_STREAM_DRAW);
-  if (iboQuads_ < n) {
-    iboQuads_ = std::max(n, iboQuads_ * 2);
-    std::vector<std::uint32_t> idx;
-    idx.reserve(iboQuads_ * 6);
-    for (std::uint32_t i = 0; i < iboQuads_; ++i) {
-      std::uint32_t b = i * 4;
-      idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                 GL_STATIC_DRAW);
-  }
+  UploadQuads(vao_, vbo_, vertices_, n, iboQuads_);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
