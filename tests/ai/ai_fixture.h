@@ -40,6 +40,7 @@
 #include "platform/render/renderer.h"
 #include "platform/store/settings_store.h"
 #include "support/scene_test.h"
+#include "support/test_data_dir.h"
 #include "ui/head_shot.h"
 
 namespace aitest {
@@ -138,22 +139,12 @@ class AiTest : public SceneTest {
 
   AiTest() {
     ResetServices();
-    static int counter = 0;
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("stillshot-ai-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(dataDir_);
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir(dataDir_);
     Random::Seed(11);
   }
   ~AiTest() override {
     engine_.reset();
     templates_.clear();
     ResetServices();
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir({});
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
   }
   static void ResetServices() {
     GameManager::ResetForTests();
@@ -383,7 +374,7 @@ class AiTest : public SceneTest {
   Bullet* enemyBullet_ = nullptr;
   Bullet* playerBullet_ = nullptr;
   HeadShot* popup_ = nullptr;
-  std::filesystem::path dataDir_;
+  TestDataDir data_{"ai"};
 };
 
 }  // namespace aitest

@@ -29,6 +29,7 @@
 #include "platform/render/renderer.h"
 #include "platform/store/settings_store.h"
 #include "support/scene_test.h"
+#include "support/test_data_dir.h"
 
 /// Stands in for anything hurtable: records every call a bullet makes.
 class DamageProbe : public Script, public IDamageable {
@@ -62,22 +63,12 @@ class CombatTest : public SceneTest {
 
   CombatTest() {
     ResetServices();
-    static int counter = 0;
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("stillshot-combat-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(dataDir_);
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir(dataDir_);
     Random::Seed(7);
   }
   ~CombatTest() override {
     engine_.reset();
     templates_.clear();
     ResetServices();
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir({});
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
   }
   static void ResetServices() {
     GameManager::ResetForTests();
@@ -161,7 +152,7 @@ class CombatTest : public SceneTest {
 
  private:
   std::vector<std::shared_ptr<Node>> templates_;
-  std::filesystem::path dataDir_;
+  TestDataDir data_{"combat"};
 };
 
 namespace combat_test {

@@ -22,6 +22,7 @@
 #include "platform/ui/rect.h"
 #include "platform/vcam/virtual_camera.h"
 #include "support/scene_test.h"
+#include "support/test_data_dir.h"
 
 /// Sets one reference field of a component by its authored name, as a
 /// content file would.
@@ -58,22 +59,10 @@ class ControlTest : public SceneTest {
  protected:
   ControlTest() {
     ResetServices();
-    // The game manager reports to analytics when it starts: keep its queue
-    // out of the user's data.
-    static int counter = 0;
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("stillshot-control-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(dataDir_);
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir(dataDir_);
   }
   ~ControlTest() override {
     engine_.reset();
     ResetServices();
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir({});
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
   }
   static void ResetServices() {
     TimeManager::ResetForTests();
@@ -167,5 +156,7 @@ class ControlTest : public SceneTest {
   Node* ring = nullptr;
 
  private:
-  std::filesystem::path dataDir_;
+  // The game manager reports to analytics when it starts: keep its queue
+  // out of the user's data.
+  TestDataDir data_{"control"};
 };
