@@ -2,6 +2,7 @@
 // writes and returns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -105,4 +106,23 @@ TEST_F(Cli, ABadInputScriptIsAClearError) {
   Result r = RunProgram(Flags() + " --frames 5 --input-script " + (dir_ / "script.txt").string());
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.output.find("script.txt:3: unknown verb \"jump\""), std::string::npos) << r.output;
+}
+
+TEST_F(Cli, ASeededRunWithAnInputScriptWritesTheSameTraceTwice) {
+  // The first tutorial played by hand: menus, walking, slow motion and shots.
+  const std::string script = std::string(STILLSHOT_TEST_DIR) + "/tutorial/scripts/first_level.txt";
+  std::string traces[2];
+  for (int run = 0; run < 2; ++run) {
+    fs::path trace = dir_ / ("t" + std::to_string(run) + ".jsonl");
+    fs::remove_all(dir_ / "data");
+    Result r = RunProgram(Flags() + " --seed 11 --frames 1500 --input-script " + script + " --trace " + trace.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream in(trace);
+    std::stringstream s;
+    s << in.rdbuf();
+    traces[run] = s.str();
+  }
+  EXPECT_GT(std::count(traces[0].begin(), traces[0].end(), '\n'), 1000);
+  EXPECT_NE(traces[0].find("\"PLAY\""), std::string::npos) << "the script reaches play";
+  EXPECT_TRUE(traces[0] == traces[1]) << "the two traces differ";
 }
