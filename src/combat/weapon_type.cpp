@@ -13,6 +13,12 @@ void WeaponType::Reflect(Fields& f) {
 
 void WeaponType::OnStart() { StartRoutine(AttackDelay()); }
 
+void WeaponType::OnEnable() {
+  // The cooldown is the weapon's only routine, and routines end when the node
+  // is deactivated.
+  if (HasStarted() && !canAttackable && RunningRoutines() == 0) StartRoutine(AttackDelay());
+}
+
 void WeaponType::Attack(Vec3 target) {
   if (!canAttackable) return;
   IntilizeAttack(target);

@@ -44,6 +44,9 @@ class WeaponType : public Script {
   void Reflect(Fields& f) override;
   /// The lock-out: no shot in the first `timeBetweenAttack` seconds.
   void OnStart() override;
+  /// Back from a deactivation that cut its cooldown short: the cooldown runs
+  /// again from the start (else the weapon would never be ready again).
+  void OnEnable() override;
 
   /// Fires at `target` when the cooldown allows, else does nothing; the
   /// caller cannot tell which. A second call in the same frame is refused.

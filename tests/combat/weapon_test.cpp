@@ -108,6 +108,18 @@ TEST_F(WeaponTest, CooldownRunsInGameTime) {
   EXPECT_TRUE(p->CanAttack());
 }
 
+TEST_F(WeaponTest, DeactivatedDuringItsCooldownItIsReadyOneCooldownAfterComingBack) {
+  Pistol* p = MakePistol(0.5f);
+  Simulate(0.6f);
+  p->Attack({0, 0, 10});
+  ASSERT_FALSE(p->CanAttack());
+  p->node()->SetActive(false);
+  Simulate(1);
+  p->node()->SetActive(true);
+  EXPECT_FALSE(p->CanAttack());
+  EXPECT_NEAR(SecondsUntilNextShot(p), 0.5f, 1.5f / 60);
+}
+
 TEST_F(WeaponTest, ZeroCooldownIsReadyAgainNextFrame) {
   Pistol* p = MakePistol(0);
   Step(2);
