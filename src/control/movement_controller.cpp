@@ -4,8 +4,18 @@
 #include "platform/engine/node.h"
 #include "platform/engine/registry.h"
 #include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_system.h"
 
 STILLSHOT_COMPONENT(MovementController);
+
+namespace {
+bool OnAButton(Vec2 point) {
+  for (const SceneNode& hit : Engine::Current().System<UiSystem>().HitTest(point))
+    if (Node* n = hit.get(); n && n->GetComponent<Button>()) return true;
+  return false;
+}
+}  // namespace
 
 void MovementController::Reflect(Fields& f) {
   FloatingJoystick::Reflect(f);
@@ -36,6 +46,7 @@ void MovementController::OnFrame() {
     // thus no shot at all.
     elapsed = 0;
     startPos = pointer;
+    pressOnButton = OnAButton(p);
   } else if (input.PointerHeld()) {
     bool inWalkZone = pointer.y < kWalkZoneTop;
     if (math::Distance(startPos, pointer) > math::kEpsilon && inWalkZone) SetUseJoystick(true);
@@ -45,7 +56,7 @@ void MovementController::OnFrame() {
     else if (inWalkZone)
       SetUseJoystick(true);
   } else if (input.PointerReleased()) {
-    if (!useJoystick && OnFired.HasSubscribers()) OnFired.Raise();
+    if (!useJoystick && !pressOnButton && OnFired.HasSubscribers()) OnFired.Raise();
     SetUseJoystick(false);
   }
 }

@@ -2,7 +2,8 @@
 /// The game's on-screen joystick: one thumb either steers or fires, and this
 /// control tells which. A touch steers once it moves, or is held longer than
 /// `holdTime`, while the finger is in the walking zone (below pixel row 645);
-/// a touch that ends without ever having steered raises `OnFired`. The ring
+/// a touch that ends without ever having steered raises `OnFired`, unless it
+/// went down on a button (a tap on a button is for the button). The ring
 /// shows only while a touch steers.
 #include "core/event.h"
 #include "core/math.h"
@@ -34,4 +35,6 @@ class MovementController : public FloatingJoystick {
   float elapsed = 0;
   /// Where the current press went down (pixels; z is 0).
   Vec3 startPos{0};
+  /// The current press went down on a UI button.
+  bool pressOnButton = false;
 };

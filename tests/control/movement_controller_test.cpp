@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "control/control_fixture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect.h"
 
 namespace {
 
@@ -143,6 +147,31 @@ TEST_F(TouchTest, TheRingFollowsThePropertyEveryTimeItIsSet) {
   ring->SetActive(false);
   stick->SetUseJoystick(true);
   EXPECT_TRUE(ring->ActiveSelf()) << "setting true again shows the ring again";
+}
+
+TEST_F(TouchTest, ATapOnAButtonIsForTheButtonAndFiresNothing) {
+  // A 200 x 200 button at the screen's centre, and a bare picture beside it.
+  Node* canvas = Make("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto rect = [&](const char* name, Vec2 at) {
+    Node* n = Make(name, canvas);
+    auto* r = n->AddComponent<UiRect>();
+    r->sizeDelta = {200, 200};
+    r->SetAnchoredPosition(at);
+    n->AddComponent<Image>();
+    return n;
+  };
+  int clicks = 0;
+  rect("Toggle", {0, 0})->AddComponent<Button>()->AddListener([&] { ++clicks; });
+  rect("Picture", {300, 0});
+  Step();
+  Press({540, 960});
+  Release();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(shots, 0);
+  Press({840, 960});
+  Release();
+  EXPECT_EQ(shots, 1) << "a picture that is no button does not swallow the shot";
 }
 
 TEST_F(TouchTest, ADeactivatedControlNeitherSteersNorFires) {
