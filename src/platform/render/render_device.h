@@ -23,4 +23,7 @@ class RenderDevice {
   virtual bool ReadCanvas(CanvasImage& out) = 0;
   /// Shows the frame (swaps buffers).
   virtual void Present() = 0;
+  /// Draw calls the last DrawFrame sent to the GPU, every pass counted (0
+  /// when it drew nothing). For measuring, not for steering the frame.
+  virtual int LastFrameDrawCalls() const { return 0; }
 };

@@ -13,6 +13,7 @@
 #include "platform/render/particles.h"
 #include "platform/render/post_process.h"
 #include "platform/render/render_system.h"
+#include "platform/render/renderer.h"
 #include "platform/window/sdl_window.h"
 
 namespace {
@@ -110,11 +111,27 @@ TEST_F(Showcase, SunCastsTheBallsShadowOnTheGround) {
   Vec3 ball(0.2f, 0.6f, 1);
   Vec3 d = sun->Direction();
   Vec3 onGround = ball + d * (-ball.y / d.y);
-  Picture shadowed = Capture();
-  sun->shadows = false;
-  Picture lit = Capture();
-  auto [x, y] = PixelOf(onGround, lit);
-  EXPECT_LT(shadowed.MeanLuma(x - 4, y - 4, 8), lit.MeanLuma(x - 4, y - 4, 8) - 30.f);
+  // Casters of one mesh are drawn in batches: the ball alone, then behind
+  // enough small balls (off to the left) that it lands in a later batch.
+  for (int crowd : {0, 100}) {
+    SCOPED_TRACE("balls before it: " + std::to_string(crowd));
+    for (int i = 0; i < crowd; ++i) {
+      Node* n = engine_->CreateNode("Pebble");
+      n->SetPosition({-2.4f + 0.05f * static_cast<float>(i % 10), 0.05f, 0.5f + 0.05f * static_cast<float>(i / 10)});
+      n->SetLocalScale(Vec3(0.05f));
+      n->AddComponent<MeshRenderer>()->mesh = "sphere";
+    }
+    // Enabled again, the ball's renderer comes after every pebble.
+    auto* renderer = Find<MeshRenderer>("Ball");
+    renderer->SetEnabled(false);
+    renderer->SetEnabled(true);
+    sun->shadows = true;
+    Picture shadowed = Capture();
+    sun->shadows = false;
+    Picture lit = Capture();
+    auto [x, y] = PixelOf(onGround, lit);
+    EXPECT_LT(shadowed.MeanLuma(x - 4, y - 4, 8), lit.MeanLuma(x - 4, y - 4, 8) - 30.f);
+  }
 }
 
 TEST_F(Showcase, OutlineRingsTheEnemyWhileEnabled) {

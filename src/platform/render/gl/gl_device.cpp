@@ -2,6 +2,9 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/engine/log.h"
 #include "platform/render/frame_draw_list.h"
 #include "platform/render/gl/gl_quads.h"
@@ -19,7 +22,10 @@ glm::mat3 NormalMatrix(const Mat4& model) {
 
 void BindMesh(const GlMeshCache::Gpu& g) { glBindVertexArray(g.vao); }
 
-void DrawMesh(const GlMeshCache::Gpu& g) { glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr); }
+void DrawMesh(const GlMeshCache::Gpu& g, int& drawCalls) {
+  glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+  ++drawCalls;
+}
 
 }  // namespace
 
@@ -30,6 +36,12 @@ GlRenderDevice::GlRenderDevice(Surface surface) : surface_(std::move(surface)) {
         sky_.Build("sky", gl_shaders::kFullscreenVs, gl_shaders::kSkyFs) &&
         post_.Build("post", gl_shaders::kFullscreenVs, gl_shaders::kPostFs) &&
         particle_.Build("particles", gl_shaders::kParticleVs, gl_shaders::kParticleFs) && ui_.Init();
+  // A shadow batch must fit the shader's matrix array.
+  const std::string lastCaster = "uLightMvps[" + std::to_string(gl_shaders::kShadowBatch - 1) + "]";
+  if (ok_ && shadow_.Loc(lastCaster.c_str()) < 0) {
+    Log::Error("renderer: the shadow shader holds fewer casters than a batch");
+    ok_ = false;
+  }
 
   glGenVertexArrays(1, &emptyVao_);
 
@@ -141,6 +153,8 @@ void GlRenderDevice::DrawFrame(const FrameDrawList& f, const UiDrawList& ui) {
   int dw = 0, dh = 0;
   if (surface_.drawableSize) surface_.drawableSize(dw, dh);
   canvas_ = LetterboxCanvas(dw, dh);
+  drawCalls_ = 0;
+  lastDrawCalls_ = 0;
   if (!ok_ || canvas_.width <= 0 || canvas_.height <= 0) return;
   if (++frames_ % 240 == 0) meshes_.Prune();
 
@@ -176,6 +190,7 @@ void GlRenderDevice::DrawFrame(const FrameDrawList& f, const UiDrawList& ui) {
   glViewport(canvas_.x, canvas_.y, canvas_.width, canvas_.height);
   DrawPost(f);
   ui_.DrawScreen(ui);
+  lastDrawCalls_ = drawCalls_ + ui_.TakeDrawCalls();
 }
 
 void GlRenderDevice::DrawShadows(const FrameDrawList& f) {
@@ -188,12 +203,29 @@ void GlRenderDevice::DrawShadows(const FrameDrawList& f) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.f);
   shadow_.Use();
-  for (const DrawItem& it : f.items) {
-    if (!it.castShadows) continue;
-    const auto& g = meshes_.Get(it.mesh);
+  // Casters that share a mesh go in instanced draws: a draw per object costs
+  // the driver far more than the object's few vertices do. Depth alone is
+  // written, so the order within the map does not change the picture.
+  shadowOrder_.clear();
+  for (std::size_t i = 0; i < f.items.size(); ++i)
+    if (f.items[i].castShadows) shadowOrder_.push_back({f.items[i].mesh.get(), i});
+  std::sort(shadowOrder_.begin(), shadowOrder_.end());
+  const GLint mvps = shadow_.Loc("uLightMvps");
+  for (std::size_t run = 0; run < shadowOrder_.size();) {
+    std::size_t end = run;
+    while (end < shadowOrder_.size() && shadowOrder_[end].first == shadowOrder_[run].first) ++end;
+    const auto& g = meshes_.Get(f.items[shadowOrder_[run].second].mesh);
     BindMesh(g);
-    shadow_.Set("uLightMvp", f.light.shadowViewProjection * it.model);
-    DrawMesh(g);
+    for (std::size_t batch = run; batch < end; batch += gl_shaders::kShadowBatch) {
+      const std::size_t n = std::min<std::size_t>(gl_shaders::kShadowBatch, end - batch);
+      shadowMvps_.clear();
+      for (std::size_t k = batch; k < batch + n; ++k)
+        shadowMvps_.push_back(f.light.shadowViewProjection * f.items[shadowOrder_[k].second].model);
+      glUniformMatrix4fv(mvps, static_cast<GLsizei>(n), GL_FALSE, &shadowMvps_[0][0][0]);
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+      ++drawCalls_;
+    }
+    run = end;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(0);
@@ -210,6 +242,7 @@ void GlRenderDevice::DrawSky(const FrameDrawList& f) {
   sky_.Set("uGround", f.environment.ground);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
   glDepthMask(GL_TRUE);
 }
 
@@ -249,7 +282,7 @@ void GlRenderDevice::DrawMeshes(const FrameDrawList& f) {
     lit_.Set("uColor", it.color);
     lit_.Set("uEmission", it.emission);
     lit_.Set("uSpecular", it.specular);
-    DrawMesh(g);
+    DrawMesh(g, drawCalls_);
   }
   glStencilMask(0xFF);
   glDisable(GL_STENCIL_TEST);
@@ -279,7 +312,7 @@ void GlRenderDevice::DrawOutlines(const FrameDrawList& f) {
     outline_.Set("uCentre", it.meshCentre);
     outline_.Set("uWidth", it.outlineWidth);
     outline_.Set("uColor", it.outlineColor);
-    DrawMesh(g);
+    DrawMesh(g, drawCalls_);
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
@@ -315,11 +348,13 @@ void GlRenderDevice::DrawParticles(const FrameDrawList& f) {
   if (alphaCount > 0) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(alphaCount * 6), GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
   }
   if (alphaCount < n) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((n - alphaCount) * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(alphaCount * 6 * sizeof(std::uint32_t)));
+    ++drawCalls_;
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -339,6 +374,7 @@ void GlRenderDevice::DrawPost(const FrameDrawList& f) {
   post_.Set("uAberration", f.post.aberration);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
   glBindVertexArray(0);
 }
 

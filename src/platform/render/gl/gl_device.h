@@ -10,6 +10,7 @@
 #include <GLES3/gl3.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/render/canvas.h"
@@ -35,6 +36,7 @@ class GlRenderDevice : public RenderDevice {
   void DrawFrame(const FrameDrawList& frame, const UiDrawList& ui) override;
   bool ReadCanvas(CanvasImage& out) override;
   void Present() override;
+  int LastFrameDrawCalls() const override { return lastDrawCalls_; }
 
  private:
   void EnsureTargets(int width, int height);
@@ -56,6 +58,10 @@ class GlRenderDevice : public RenderDevice {
   GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
   std::size_t particleIboQuads_ = 0;
   std::vector<float> particleVerts_;
+  // Shadow casters ordered by mesh (with their item index), and one batch's
+  // matrices: kept between frames so the pass allocates nothing.
+  std::vector<std::pair<const MeshData*, std::size_t>> shadowOrder_;
+  std::vector<Mat4> shadowMvps_;
 
   // The scene renders at the canvas size: multisampled, then resolved into
   // a texture that the full-screen pass reads.
@@ -64,4 +70,6 @@ class GlRenderDevice : public RenderDevice {
   GLuint resolveFbo_ = 0, resolveTex_ = 0;
   CanvasViewport canvas_;
   int frames_ = 0;
+  int drawCalls_ = 0;      // of the frame being drawn, before the interface's
+  int lastDrawCalls_ = 0;  // of the last whole frame
 };

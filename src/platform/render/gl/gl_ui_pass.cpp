@@ -124,6 +124,7 @@ void GlUiPass::Submit(const Mat4& transform, std::size_t n) {
     program_.Set("uAlphaOnly", t.alphaOnly ? 1.f : 0.f);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(r.first * 6 * sizeof(std::uint32_t)));
+    ++drawCalls_;
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/render/gl/gl_program.h"
@@ -24,6 +25,8 @@ class GlUiPass {
   void DrawScreen(const UiDrawList& list);
   /// World canvases inside the 3D scene, depth-tested without depth writes.
   void DrawWorld(const UiDrawList& list, const Mat4& viewProjection);
+  /// Draw calls issued since the last call, which starts the count afresh.
+  int TakeDrawCalls() { return std::exchange(drawCalls_, 0); }
 
  private:
   struct Texture {
@@ -47,4 +50,5 @@ class GlUiPass {
   Texture white_;
   std::unordered_map<int, Texture> textures_;
   std::vector<float> vertices_;
+  int drawCalls_ = 0;
 };

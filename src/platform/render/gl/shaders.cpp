@@ -2,10 +2,11 @@
 
 namespace gl_shaders {
 
+// The array's length is kShadowBatch.
 const char* const kShadowVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
-uniform mat4 uLightMvp;
-void main() { gl_Position = uLightMvp * vec4(aPos, 1.0); }
+uniform mat4 uLightMvps[48];
+void main() { gl_Position = uLightMvps[gl_InstanceID] * vec4(aPos, 1.0); }
 )";
 
 const char* const kShadowFs = R"(#version 300 es

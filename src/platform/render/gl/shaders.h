@@ -1,6 +1,10 @@
 #pragma once
 /// GLSL ES 3.00 sources of the renderer's passes.
 namespace gl_shaders {
+/// Shadow casters one instanced draw takes: the length of the shadow
+/// shader's matrix array (48 matrices stay well inside the 256 vertex
+/// uniform vectors every GLES 3 device has).
+inline constexpr int kShadowBatch = 48;
 extern const char* const kShadowVs;
 extern const char* const kShadowFs;
 extern const char* const kLitVs;
