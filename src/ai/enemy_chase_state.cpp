@@ -1,5 +1,7 @@
 #include "ai/enemy_chase_state.h"
 
+#include <algorithm>
+
 #include "ai/ai_common.h"
 #include "ai/move_ai.h"
 #include "ai/state_manager.h"
@@ -19,8 +21,13 @@ bool EnemyChaseState::SeesPlayer(const StateManager& enemy) const {
   if (!p) return false;
   Vec3 from = enemy.node()->Position();
   Vec3 toward = p->node()->Position() - from;
-  if (math::Length(toward) <= 0) return false;
-  auto hit = Physics().SphereCast(from + Vec3(0, kEyeHeight, 0), kSightRadius, toward, enemy.attackRange,
+  float distance = math::Length(toward);
+  if (distance <= 0) return false;
+  // The sweep meets the player, if at all, before it passes the player's
+  // position; whatever lies farther cannot change the answer, and testing it
+  // costs most in a crowd.
+  float reach = std::min(enemy.attackRange, distance + kSightSlack);
+  auto hit = Physics().SphereCast(from + Vec3(0, kEyeHeight, 0), kSightRadius, toward, reach,
                                   Layers::DefaultRaycast());
   return hit && hit->node && hit->node->tag == kPlayerTag;
 }

@@ -14,6 +14,8 @@ class EnemyChaseState : public BaseState {
   static constexpr float kEyeHeight = 1;
   /// ...with this radius, and must meet a collider with this tag.
   static constexpr float kSightRadius = 0.25f;
+  /// How far past the player's position the sight sweep still looks.
+  static constexpr float kSightSlack = 1.f;
   static constexpr const char* kPlayerTag = "Player";
 
   /// The enemy has taken a hit it survived; never cleared.

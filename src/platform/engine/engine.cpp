@@ -318,6 +318,8 @@ Node* Engine::Instantiate(const Node* source, Node* parent) {
   if (parent) {
     parent->children_.push_back(root);
     raw->parent_ = parent;
+    // Poses read while the copy stood alone are stale under its new parent.
+    raw->MarkTransformDirty();
     Scene* s = parent->scene_;
     raw->ForEachInSubtree([s](Node& x) { x.scene_ = s; });
   } else {

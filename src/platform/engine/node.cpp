@@ -117,6 +117,7 @@ void Node::ForEachInSubtree(const std::function<void(Node&)>& fn) {
 
 void Node::MarkTransformDirty() {
   version_ = ++nextVersion;
+  if (watcher_) watcher_->NodeMoved(*this);
   for (auto& c : children_) c->MarkTransformDirty();
 }
 
@@ -141,12 +142,31 @@ Mat4 Node::LocalMatrix() const {
 Mat4 Node::WorldMatrix() const { return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix(); }
 
 Vec3 Node::Position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  if (!parent_) return localPosition_;
+  if (positionVersion_ != version_) {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    positionVersion_ = version_;
+  }
+  return worldPosition_;
 }
 
-Quat Node::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quat Node::Rotation() const {
+  if (!parent_) return localRotation_;
+  if (rotationVersion_ != version_) {
+    worldRotation_ = parent_->Rotation() * localRotation_;
+    rotationVersion_ = version_;
+  }
+  return worldRotation_;
+}
 
-Vec3 Node::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+Vec3 Node::LossyScale() const {
+  if (!parent_) return localScale_;
+  if (scaleVersion_ != version_) {
+    worldScale_ = parent_->LossyScale() * localScale_;
+    scaleVersion_ = version_;
+  }
+  return worldScale_;
+}
 
 Vec3 Node::TransformPoint(Vec3 p) const {
   Vec3 local = localPosition_ + localRotation_ * (localScale_ * p);

@@ -17,6 +17,16 @@ class Scene;
 class Node;
 using SceneNode = Ref<Node>;
 
+/// Hears of every change of a node's world pose (the node's own move or an
+/// ancestor's), so a cache of poses can find what moved without polling.
+class TransformWatcher {
+ public:
+  virtual void NodeMoved(Node& node) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Node : public Object {
  public:
   explicit Node(std::string name = "Node");
@@ -82,6 +92,10 @@ class Node : public Object {
   void LookAt(Vec3 target, Vec3 up = math::Up());
   /// Increases each time the node or an ancestor moves; caches use it.
   std::uint64_t TransformVersion() const { return version_; }
+  /// The one watcher told of this node's moves (none: nobody). Its owner
+  /// clears it before the watcher goes; clones do not inherit it.
+  void SetTransformWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+  TransformWatcher* GetTransformWatcher() const { return watcher_; }
 
   // --- components ---
   template <class T, class... Args>
@@ -121,6 +135,14 @@ class Node : public Object {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
   std::uint64_t version_ = 1;
+  TransformWatcher* watcher_ = nullptr;
+  // World position and rotation as last computed, valid while the version
+  // they were computed at is current (every move of the node or an ancestor
+  // gives it a new version). Physics, aim and navigation read the same
+  // poses many times a frame.
+  mutable Vec3 worldPosition_{0}, worldScale_{1};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable std::uint64_t positionVersion_ = 0, rotationVersion_ = 0, scaleVersion_ = 0;
 };
 
 // ---- templates ----

@@ -33,6 +33,10 @@ WorldImpl::~WorldImpl() {
     if (c->inWorld) world->removeCollisionObject(c->object.get());
     c->collider->rec_ = nullptr;
   }
+  for (auto& [node, watch] : watches)
+    if (watch->node->GetTransformWatcher() == watch.get()) watch->node->SetTransformWatcher(nullptr);
+  watches.clear();
+  moved.clear();
   joints.clear();
   bodies.clear();
   colliders.clear();

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/engine/node.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/shape.h"
 
@@ -100,6 +102,21 @@ struct JointRec {
   btTransform frameA, frameB;  // as given to the constraint (A: connected, B: own)
 };
 
+struct WorldImpl;
+
+/// The records that follow one node. The node reports each of its moves
+/// here, so a sync visits only what moved instead of every collider and
+/// body of the world (queries sync, and a frame makes hundreds of them).
+struct NodeWatch final : TransformWatcher {
+  WorldImpl* world = nullptr;
+  Node* node = nullptr;
+  std::vector<ColliderRec*> colliders;
+  std::vector<BodyRec*> bodies;
+  bool queued = false;  // in WorldImpl::moved
+
+  void NodeMoved(Node&) override;
+};
+
 /// What one move of a character controller did.
 struct MoveOutcome {
   Vec3 displacement{0};
@@ -123,6 +140,9 @@ struct WorldImpl {
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<std::unique_ptr<JointRec>> joints;
   bool structureDirty = false;
+  /// Watches by node, and those whose node moved since the last sync.
+  std::unordered_map<const Node*, std::unique_ptr<NodeWatch>> watches;
+  std::vector<NodeWatch*> moved;
 
   // ---- registration (world_registry.cpp) ----
   void Add(Collider* c);
@@ -135,6 +155,14 @@ struct WorldImpl {
   void Remove(CharacterJoint* j);
   void Changed(CharacterJoint* j);
   void WakeAll();
+  /// Starts or stops following a record's node; the node's watch goes with
+  /// its last record.
+  void Watch(ColliderRec* r);
+  void Unwatch(ColliderRec* r);
+  void Watch(BodyRec* b);
+  void Unwatch(BodyRec* b);
+  NodeWatch& WatchOf(Node* n);
+  void DropIfUnused(NodeWatch& w);
 
   // ---- keeping up with the scene (world_sync.cpp) ----
   void Sync();

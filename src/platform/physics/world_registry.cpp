@@ -18,6 +18,7 @@ void WorldImpl::Add(Collider* c) {
   rec->collider = c;
   rec->controller = dynamic_cast<CharacterController*>(c);
   c->rec_ = rec.get();
+  Watch(rec.get());
   colliders.push_back(std::move(rec));
   structureDirty = true;
 }
@@ -33,6 +34,7 @@ void WorldImpl::Remove(Collider* c) {
   }
   bool wasSolid = rec->inWorld && rec->group == kGroupStatic;
   if (rec->inWorld) world->removeCollisionObject(rec->object.get());
+  Unwatch(rec);
   c->rec_ = nullptr;
   std::erase_if(colliders, [rec](const std::unique_ptr<ColliderRec>& r) { return r.get() == rec; });
   structureDirty = true;
@@ -51,6 +53,7 @@ void WorldImpl::Add(RigidBody* b) {
   auto rec = std::make_unique<BodyRec>();
   rec->body = b;
   b->rec_ = rec.get();
+  Watch(rec.get());
   bodies.push_back(std::move(rec));
   structureDirty = true;
 }
@@ -72,6 +75,7 @@ void WorldImpl::Remove(RigidBody* b) {
     b->angularVelocity_ = ToVec(rec->rb->getAngularVelocity());
     if (rec->inWorld) world->removeRigidBody(rec->rb.get());
   }
+  Unwatch(rec);
   b->rec_ = nullptr;
   std::erase_if(bodies, [rec](const std::unique_ptr<BodyRec>& r) { return r.get() == rec; });
   structureDirty = true;
@@ -110,6 +114,52 @@ void WorldImpl::Changed(CharacterJoint* j) {
 void WorldImpl::WakeAll() {
   for (auto& b : bodies)
     if (b->rb && b->inWorld && b->dynamic) b->rb->activate(true);
+}
+
+void NodeWatch::NodeMoved(Node&) {
+  if (queued) return;
+  queued = true;
+  world->moved.push_back(this);
+}
+
+NodeWatch& WorldImpl::WatchOf(Node* n) {
+  auto& slot = watches[n];
+  if (!slot) {
+    slot = std::make_unique<NodeWatch>();
+    slot->world = this;
+    slot->node = n;
+    n->SetTransformWatcher(slot.get());
+  }
+  return *slot;
+}
+
+void WorldImpl::DropIfUnused(NodeWatch& w) {
+  if (!w.colliders.empty() || !w.bodies.empty()) return;
+  if (w.node->GetTransformWatcher() == &w) w.node->SetTransformWatcher(nullptr);
+  if (w.queued) std::erase(moved, &w);
+  watches.erase(w.node);
+}
+
+void WorldImpl::Watch(ColliderRec* r) {
+  if (Node* n = r->collider->node()) WatchOf(n).colliders.push_back(r);
+}
+
+void WorldImpl::Unwatch(ColliderRec* r) {
+  auto it = watches.find(r->collider->node());
+  if (it == watches.end()) return;
+  std::erase(it->second->colliders, r);
+  DropIfUnused(*it->second);
+}
+
+void WorldImpl::Watch(BodyRec* b) {
+  if (Node* n = b->body->node()) WatchOf(n).bodies.push_back(b);
+}
+
+void WorldImpl::Unwatch(BodyRec* b) {
+  auto it = watches.find(b->body->node());
+  if (it == watches.end()) return;
+  std::erase(it->second->bodies, b);
+  DropIfUnused(*it->second);
 }
 
 }  // namespace physics_detail

@@ -301,24 +301,34 @@ void WorldImpl::UpdateParts(BodyRec& b) {
 
 bool WorldImpl::SyncTransforms() {
   bool again = false;
-  for (auto& r : colliders) {
-    Node* n = r->collider->node();
-    std::uint64_t v = n->TransformVersion();
-    if (v == r->version) continue;
-    if (ScaleDiffers(n->LossyScale(), r->scale)) {
-      r->shapeDirty = true;
-      again = true;
+  std::vector<NodeWatch*> batch;
+  batch.swap(moved);
+  // Moves made from here on (none are expected) queue for the next sync.
+  for (NodeWatch* w : batch) w->queued = false;
+  std::vector<BodyRec*> partsMoved;
+  for (NodeWatch* w : batch)
+    for (ColliderRec* r : w->colliders) {
+      Node* n = r->collider->node();
+      std::uint64_t v = n->TransformVersion();
+      if (v == r->version) continue;
+      if (ScaleDiffers(n->LossyScale(), r->scale)) {
+        r->shapeDirty = true;
+        again = true;
+      }
+      // Moving a node under another parent can hand its collider to another body.
+      if (r->Solid() && !r->controller && r->object && OwnerOf(*r) != r->owner) again = true;
+      if (r->owner && !r->owner->partsMoved) {
+        r->owner->partsMoved = true;
+        partsMoved.push_back(r->owner);
+      }
+      PlaceProxy(*r);
     }
-    // Moving a node under another parent can hand its collider to another body.
-    if (r->Solid() && !r->controller && r->object && OwnerOf(*r) != r->owner) again = true;
-    if (r->owner) r->owner->partsMoved = true;
-    PlaceProxy(*r);
-  }
-  for (auto& b : bodies) {
-    if (!b->rb || !b->inWorld) continue;
-    Node* n = b->body->node();
-    std::uint64_t v = n->TransformVersion();
-    if (v != b->version) {
+  for (NodeWatch* w : batch)
+    for (BodyRec* b : w->bodies) {
+      if (!b->rb || !b->inWorld) continue;
+      Node* n = b->body->node();
+      std::uint64_t v = n->TransformVersion();
+      if (v == b->version) continue;
       b->version = v;
       btTransform pose = b->BodyPoseFromNode();
       if (!b->dynamic) {
@@ -333,10 +343,11 @@ bool WorldImpl::SyncTransforms() {
         world->updateSingleAabb(b->rb.get());
       }
     }
-    if (b->partsMoved) {
-      UpdateParts(*b);
-      b->partsMoved = false;
-    }
+  for (BodyRec* b : partsMoved) {
+    // A body not in the world yet keeps the flag; its build takes the poses.
+    if (!b->rb || !b->inWorld) continue;
+    UpdateParts(*b);
+    b->partsMoved = false;
   }
   if (again) structureDirty = true;
   return again;
