@@ -1,5 +1,6 @@
 #include "platform/engine/content.h"
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -18,7 +19,7 @@ struct Pending {
 };
 struct PendingOverride {
   Node* node;
-  Component* comp;  // null: node properties
+  std::string key;  // "Path/To/Node:Type" or "Path/To/Node"
   const Json* json;
   std::string path;
 };
@@ -41,16 +42,102 @@ struct FileLoad {
 
 thread_local std::vector<std::string> loadingStack;
 
+/// Reads nothing, only notes where the parser gave up.
+struct ErrorLocator : nlohmann::json_sax<Json> {
+  std::size_t at = 0;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+    at = position;
+    return false;
+  }
+};
+
+/// "line L, column C" of the place where `text` stops being JSON the parser
+/// can hold (a number too large for a double says nothing of where it is).
+std::string WhereParsingStops(const std::string& text) {
+  ErrorLocator where;
+  Json::sax_parse(text, &where);
+  std::size_t line = 1, column = 0;
+  for (std::size_t i = 0; i < where.at && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 0;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+/// Content nests a few levels deep. Building nodes and printing values in
+/// messages recurse with the nesting, so a file nested far deeper would run
+/// out of stack; it is refused before it is parsed.
+constexpr int kMaxNesting = 256;
+
+void CheckNesting(const std::string& rel, const std::string& text) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  std::size_t line = 1, column = 0;
+  for (char c : text) {
+    if (c == '\n') {
+      ++line;
+      column = 0;
+    } else {
+      ++column;
+    }
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting)
+        throw ContentError(rel + ": not valid JSON: at line " + std::to_string(line) + ", column " +
+                           std::to_string(column) + ": nested more than " + std::to_string(kMaxNesting) +
+                           " levels deep");
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+
 Json ReadJson(Engine& engine, const std::string& rel) {
-  auto path = engine.ContentRoot() / rel;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(rel + ": cannot open (looked in " + engine.ContentRoot().string() + ")");
+  // References name files under the content root; an absolute path or one
+  // climbing out of it could reach a device that never ends.
+  std::filesystem::path relPath(rel);
+  std::filesystem::path normal = relPath.lexically_normal();
+  if (rel.empty() || relPath.is_absolute() || (!normal.empty() && *normal.begin() == ".."))
+    throw ContentError(rel + ": not a file under the content root");
+  auto path = engine.ContentRoot() / relPath;
+  std::error_code ec;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+  if (!in.is_open()) throw ContentError(rel + ": cannot open (looked in " + engine.ContentRoot().string() + ")");
   std::stringstream ss;
   ss << in.rdbuf();
+  const std::string text = ss.str();
+  CheckNesting(rel, text);
   try {
-    return Json::parse(ss.str());
+    return Json::parse(text);
   } catch (const Json::parse_error& e) {
     throw ContentError(rel + ": not valid JSON: " + e.what());
+  } catch (const Json::exception& e) {
+    throw ContentError(rel + ": not valid JSON: at " + WhereParsingStops(text) + ": " + e.what());
   }
 }
 
@@ -73,7 +160,7 @@ void ApplyNodeProps(FileLoad& f, Node& n, const Json& j, const std::string& path
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
-    std::string p = path + "/" + k;
+    std::string p = path + PointerStep(k);
     const Json& v = it.value();
     if (!kNodeKeys.count(k)) {
       f.Error(p, "unknown field");
@@ -88,8 +175,8 @@ void ApplyNodeProps(FileLoad& f, Node& n, const Json& j, const std::string& path
       else
         f.Error(p, "expected a string");
     } else if (k == "layer") {
-      if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32)
-        n.layer = v.get<int>();
+      if (auto i = WholeInt(v); v.is_number_integer() && i && *i >= 0 && *i < 32)
+        n.layer = *i;
       else if (v.is_string() && Layers::FromName(v.get<std::string>()) >= 0)
         n.layer = Layers::FromName(v.get<std::string>());
       else
@@ -206,7 +293,7 @@ std::shared_ptr<Node> BuildNode(FileLoad& f, const Json& j, const std::string& p
       f.Error(path + "/overrides", "expected an object of \"path:Type\" keys");
     } else {
       for (auto it = o.begin(); it != o.end(); ++it)
-        f.overrides.push_back({n.get(), nullptr, &it.value(), path + "/overrides/" + it.key()});
+        f.overrides.push_back({n.get(), it.key(), &it.value(), path + "/overrides" + PointerStep(it.key())});
     }
   }
   return n;
@@ -289,7 +376,7 @@ void LoadFields(FileLoad& f, Component* c, const Json& j, const std::string& pat
 }
 
 void ApplyOverride(FileLoad& f, PendingOverride& o) {
-  std::string key = o.path.substr(o.path.rfind("/overrides/") + 11);
+  const std::string& key = o.key;
   std::string nodePath = key, type;
   auto colon = key.rfind(':');
   if (colon != std::string::npos) {
@@ -351,7 +438,7 @@ std::vector<std::shared_ptr<Node>> LoadSceneFile(Engine& engine, const std::stri
   FileLoad f{engine, relFile, ReadJson(engine, relFile), false, {}, {}, {}, {}};
   if (!f.doc.is_object()) throw ContentError(relFile + ": /: expected a scene object");
   for (auto it = f.doc.begin(); it != f.doc.end(); ++it)
-    if (it.key() != "name" && it.key() != "nodes") f.Error("/" + it.key(), "unknown field");
+    if (it.key() != "name" && it.key() != "nodes") f.Error(PointerStep(it.key()), "unknown field");
   if (!f.doc.contains("nodes") || !f.doc["nodes"].is_array()) {
     f.Error("/nodes", "expected a list of nodes");
   } else {

@@ -2,7 +2,10 @@
 /// Scene and prefab files (JSON under content/). A file is validated while it
 /// loads: an unknown component type or field, a value of the wrong type, or a
 /// reference that resolves to nothing is reported with the file and the JSON
-/// path, and loading fails with a ContentError listing every problem found.
+/// pointer (a key's '~' and '/' written "~0" and "~1"), or the line and column
+/// where the text stops being JSON, and loading fails with a ContentError
+/// listing every problem found. Files are named relative to the content root
+/// and never lie outside it.
 ///
 /// Scene file: { "name": "Game", "nodes": [ node, ... ] }
 /// Prefab file: one node.

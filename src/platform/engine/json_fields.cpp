@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 // ---------------- writer ----------------
 
@@ -53,6 +55,20 @@ void JsonWriter::Struct(const char* n, void* obj, void (*visit)(void*, Fields&))
 
 // ---------------- reader ----------------
 
+std::string PointerStep(std::string_view key) {
+  std::string out = "/";
+  out.reserve(key.size() + 1);
+  for (char c : key) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+  return out;
+}
+
 JsonReader::JsonReader(const Json& obj, std::string path, RefIn refIn) : refIn_(std::move(refIn)) {
   stack_.push_back({&obj, std::move(path), {}});
 }
@@ -68,7 +84,7 @@ const Json* JsonReader::Take(const char* n, std::string& path) {
     return f.value;
   }
   f.seen.insert(n);
-  path = f.path + "/" + n;
+  path = f.path + PointerStep(n);
   if (!f.value->is_object()) return nullptr;
   auto it = f.value->find(n);
   return it == f.value->end() ? nullptr : &*it;
@@ -84,13 +100,30 @@ void JsonReader::Bool(const char* n, bool& v) {
   }
 }
 
+std::optional<int> WholeInt(const Json& j) {
+  constexpr auto kMin = std::numeric_limits<int>::min();
+  constexpr auto kMax = std::numeric_limits<int>::max();
+  if (j.is_number_unsigned()) {
+    auto u = j.get<std::uint64_t>();
+    if (u <= static_cast<std::uint64_t>(kMax)) return static_cast<int>(u);
+  } else if (j.is_number_integer()) {
+    auto i = j.get<std::int64_t>();
+    if (i >= kMin && i <= kMax) return static_cast<int>(i);
+  } else if (j.is_number_float()) {
+    // Compared as doubles first: casting a double an int cannot hold is undefined.
+    double d = j.get<double>();
+    if (std::floor(d) == d && d >= kMin && d <= kMax) return static_cast<int>(d);
+  }
+  return std::nullopt;
+}
+
 void JsonReader::Int(const char* n, int& v) {
   std::string p;
   if (const Json* j = Take(n, p)) {
-    if (j->is_number_integer())
-      v = j->get<int>();
-    else if (j->is_number_float() && std::floor(j->get<double>()) == j->get<double>())
-      v = static_cast<int>(j->get<double>());
+    if (auto i = WholeInt(*j))
+      v = *i;
+    else if (j->is_number() && std::isfinite(j->get<double>()) && std::floor(j->get<double>()) == j->get<double>())
+      Error(p, "a whole number out of range (" + j->dump() + ")");
     else
       Error(p, "expected a whole number");
   }
@@ -213,7 +246,10 @@ void JsonReader::Enum(const char* n, int& v, const std::vector<std::string>* nam
   const Json* j = Take(n, p);
   if (!j) return;
   if (j->is_number_integer()) {
-    v = j->get<int>();
+    if (auto i = WholeInt(*j))
+      v = *i;
+    else
+      Error(p, "an enumeration value out of range (" + j->dump() + ")");
     return;
   }
   if (j->is_string() && names) {
@@ -283,7 +319,7 @@ void JsonReader::Struct(const char* n, void* obj, void (*visit)(void*, Fields&))
 void JsonReader::CheckUnknownIn(Frame& f, const std::set<std::string>& ignore) {
   if (!f.value->is_object()) return;
   for (auto it = f.value->begin(); it != f.value->end(); ++it)
-    if (!f.seen.count(it.key()) && !ignore.count(it.key())) Error(f.path + "/" + it.key(), "unknown field");
+    if (!f.seen.count(it.key()) && !ignore.count(it.key())) Error(f.path + PointerStep(it.key()), "unknown field");
 }
 
 void JsonReader::CheckUnknown(const std::set<std::string>& ignore) { CheckUnknownIn(stack_.front(), ignore); }

@@ -4,8 +4,10 @@
 /// traces.
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/fields.h"
@@ -81,6 +83,14 @@ class JsonReader final : public Fields {
   std::vector<std::string> errors_;
   RefIn refIn_;
 };
+
+/// One step of a JSON pointer for `key`: "/" and the key, with '~' and '/'
+/// written as "~0" and "~1" so that the pointer leads back to the value.
+std::string PointerStep(std::string_view key);
+
+/// The value as an int when it is a whole number that an int holds (3 or
+/// 3.0); nothing for anything else, a fraction, or a number out of range.
+std::optional<int> WholeInt(const Json& j);
 
 /// Parses "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] into floats; false if malformed.
 bool ParseColour(const Json& j, float* out);

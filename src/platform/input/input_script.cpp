@@ -1,7 +1,9 @@
 #include "platform/input/input_script.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -26,17 +28,18 @@ std::vector<InputScriptEvent> ParseInputScript(const std::string& text, const st
   };
   while (std::getline(in, line)) {
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
     std::istringstream ls(line);
     std::vector<std::string> words;
     std::string w;
     while (ls >> w) words.push_back(w);
+    // Blank by any kind of white space (not only spaces and tabs), or a comment.
+    if (words.empty() || words[0][0] == '#') continue;
     InputScriptEvent e{};
     char* end = nullptr;
+    errno = 0;
     long frame = std::strtol(words[0].c_str(), &end, 10);
-    if (!end || *end != '\0' || frame < 0) fail("expected a frame number, got \"" + words[0] + "\"");
+    if (!end || *end != '\0' || frame < 0 || errno == ERANGE)
+      fail("expected a frame number, got \"" + words[0] + "\"");
     if (words.size() < 2) fail("missing verb");
     e.frame = frame;
     const std::string& verb = words[1];
