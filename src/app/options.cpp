@@ -17,7 +17,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   CLI::App app{"Stillshot: a one-thumb shooter where time stands still while you do."};
   int fps = 0, levels = 0;
   long frames = 0, shotFrame = 0;
-  unsigned long long seed = 0;
+  unsigned long long seed = 0, monkey = 0;
   std::vector<std::string> setInt, setFloat;
   app.add_flag("--headless", o.headless, "no window, null renderer");
   auto* fpsOpt = app.add_option("--fps", fps, "fixed real frame time 1/N s (deterministic)")->check(CLI::Range(1, 1000));
@@ -25,8 +25,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   auto* seedOpt = app.add_option("--seed", seed, "random seed");
   app.add_option("--data-dir", o.dataDir, "where the settings store and analytics queue live");
   app.add_option("--content", o.contentDir, "content root");
-  app.add_option("--input-script", o.inputScript, "drive the pointer from a file")->check(CLI::ExistingFile);
-  app.add_flag("--autoplay", o.autoplay, "a bot plays with the pointer only");
+  auto* scriptOpt = app.add_option("--input-script", o.inputScript, "drive the pointer from a file")->check(CLI::ExistingFile);
+  auto* autoplayOpt = app.add_flag("--autoplay", o.autoplay, "a bot plays with the pointer only");
+  auto* monkeyOpt = app.add_option("--monkey", monkey, "random pointer gestures from this seed, for robustness runs");
+  monkeyOpt->excludes(autoplayOpt)->excludes(scriptOpt);
   auto* levelsOpt = app.add_option("--levels", levels, "with --autoplay: stop after N finished levels")->check(CLI::PositiveNumber);
   app.add_option("--trace", o.trace, "write one JSON object per frame");
   app.add_option("--screenshot", o.screenshot, "render a frame to a PNG");
@@ -45,6 +47,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   if (*framesOpt) o.frames = frames;
   if (*seedOpt) o.seed = seed;
   if (*levelsOpt) o.levels = levels;
+  if (*monkeyOpt) o.monkey = monkey;
   if (*shotOpt) o.screenshotFrame = shotFrame;
   for (auto& s : setInt) {
     std::string k, v;

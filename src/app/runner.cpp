@@ -7,6 +7,7 @@
 
 #include "app/autoplay.h"
 #include "app/level_preview.h"
+#include "app/monkey.h"
 #include "app/options.h"
 #include "app/trace.h"
 #include "core/event.h"
@@ -108,6 +109,11 @@ int RunStillshot(int argc, char** argv) {
     if (opt.autoplay) {
       bot = std::make_unique<Autoplay>(engine, AutoplaySettings{.levels = opt.levels, .seed = opt.seed.value_or(1)});
       input.AddSource([&bot](Input& in) { bot->Feed(in); });
+    }
+    std::unique_ptr<Monkey> monkey;
+    if (opt.monkey) {
+      monkey = std::make_unique<Monkey>(*opt.monkey, [&engine](const std::string& name) { return UiCentreOf(engine, name); });
+      input.AddSource([&monkey](Input& in) { monkey->Feed(in); });
     }
     Analytics::Get();  // starts the SDK's background start-up now, as the loading scene expects
     // With a fixed frame time a run must repeat exactly, so the loading scene
