@@ -66,10 +66,20 @@ class InsideCache {
   std::vector<std::pair<const ColliderRec*, bool>> seen_;
 };
 
+/// Whether a cast needs the exact test against `obj` at all. A cast never
+/// hits what it starts inside, and for the simple shapes that is cheaper to
+/// tell up front than the exact test is (an enemy's sight starts inside its
+/// own body parts, a bullet inside the hand that fired it).
+bool Wanted(const WorldImpl& w, const btCollisionObject* obj, LayerMask mask, bool triggers, InsideCache& inside) {
+  if (!w.Accepts(obj, mask, triggers, nullptr)) return false;
+  auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
+  return rec->shape.kind == ShapeKind::Mesh || !inside.Inside(rec);
+}
+
 struct RayCallback final : btCollisionWorld::RayResultCallback {
   RayCallback(const WorldImpl& w, LayerMask m, bool t, Vec3 origin) : w(w), mask(m), triggers(t), inside(w, origin, 0) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return w.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, nullptr);
+    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, inside);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -85,7 +95,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   const WorldImpl& w;
   LayerMask mask;
   bool triggers;
-  InsideCache inside;
+  mutable InsideCache inside;
   const ColliderRec* best = nullptr;
   btVector3 normal{0, 0, 0};
 };
@@ -94,7 +104,7 @@ struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
   SphereCallback(const WorldImpl& w, LayerMask m, bool t, Vec3 origin, float radius)
       : w(w), mask(m), triggers(t), inside(w, origin, radius) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return w.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, nullptr);
+    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, inside);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -110,7 +120,7 @@ struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
   const WorldImpl& w;
   LayerMask mask;
   bool triggers;
-  InsideCache inside;
+  mutable InsideCache inside;
   const ColliderRec* best = nullptr;
   btVector3 point{0, 0, 0}, normal{0, 0, 0};
 };
