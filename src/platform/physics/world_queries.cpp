@@ -3,6 +3,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/node.h"
 #include "platform/physics/character_controller.h"
@@ -70,6 +71,33 @@ class InsideCache {
 /// hits what it starts inside, and for the simple shapes that is cheaper to
 /// tell up front than the exact test is (an enemy's sight starts inside its
 /// own body parts, a bullet inside the hand that fired it).
+/// The fraction of the cast `from` + t `span` (t in 0..1), fattened by
+/// `radius`, at which it enters the box; above 1 when it misses it.
+float Entry(const btBroadphaseProxy& proxy, const btVector3& from, const btVector3& span, float radius) {
+  float enter = 0, leave = 1;
+  for (int i = 0; i < 3; ++i) {
+    float lo = proxy.m_aabbMin[i] - radius, hi = proxy.m_aabbMax[i] + radius;
+    if (std::abs(span[i]) < 1e-12f) {
+      if (from[i] < lo || from[i] > hi) return 2;
+      continue;
+    }
+    float a = (lo - from[i]) / span[i], b = (hi - from[i]) / span[i];
+    if (a > b) std::swap(a, b);
+    enter = std::max(enter, a);
+    leave = std::min(leave, b);
+    if (enter > leave) return 2;
+  }
+  return enter;
+}
+
+/// The cast's closest hit so far lies nearer than anything in this box: the
+/// exact test could only find a farther hit, which would be thrown away. In a
+/// crowd, a sight line passes dozens of body parts behind the first one.
+bool Beyond(const btBroadphaseProxy& proxy, const btVector3& from, const btVector3& span, float radius,
+            float closest) {
+  return Entry(proxy, from, span, radius) > closest;
+}
+
 bool Wanted(const WorldImpl& w, const btCollisionObject* obj, LayerMask mask, bool triggers, InsideCache& inside) {
   if (!w.Accepts(obj, mask, triggers, nullptr)) return false;
   auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
@@ -77,8 +105,10 @@ bool Wanted(const WorldImpl& w, const btCollisionObject* obj, LayerMask mask, bo
 }
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
-  RayCallback(const WorldImpl& w, LayerMask m, bool t, Vec3 origin) : w(w), mask(m), triggers(t), inside(w, origin, 0) {}
+  RayCallback(const WorldImpl& w, LayerMask m, bool t, Vec3 origin, Vec3 to)
+      : w(w), mask(m), triggers(t), inside(w, origin, 0), from(ToBt(origin)), span(ToBt(to - origin)) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (Beyond(*proxy, from, span, 0, m_closestHitFraction)) return false;
     return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, inside);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -96,14 +126,17 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   LayerMask mask;
   bool triggers;
   mutable InsideCache inside;
+  btVector3 from, span;
   const ColliderRec* best = nullptr;
   btVector3 normal{0, 0, 0};
 };
 
 struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
-  SphereCallback(const WorldImpl& w, LayerMask m, bool t, Vec3 origin, float radius)
-      : w(w), mask(m), triggers(t), inside(w, origin, radius) {}
+  SphereCallback(const WorldImpl& w, LayerMask m, bool t, Vec3 origin, Vec3 to, float radius)
+      : w(w), mask(m), triggers(t), inside(w, origin, radius), from(ToBt(origin)), span(ToBt(to - origin)),
+        radius(radius) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (Beyond(*proxy, from, span, radius, m_closestHitFraction)) return false;
     return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, inside);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -121,6 +154,8 @@ struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
   LayerMask mask;
   bool triggers;
   mutable InsideCache inside;
+  btVector3 from, span;
+  float radius;
   const ColliderRec* best = nullptr;
   btVector3 point{0, 0, 0}, normal{0, 0, 0};
 };
@@ -145,7 +180,7 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
   Sync();
   float length = std::isfinite(maxDistance) ? maxDistance : UnlimitedLength(origin);
   Vec3 to = origin + dir * length;
-  RayCallback cb(*this, mask, queriesHitTriggers, origin);
+  RayCallback cb(*this, mask, queriesHitTriggers, origin, to);
   // Triangles seen from behind are not hit, as solids are not from inside.
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
   world->rayTest(ToBt(origin), ToBt(to), cb);
@@ -164,7 +199,7 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   btSphereShape sphere(radius);
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
-  SphereCallback cb(*this, mask, queriesHitTriggers, origin, radius);
+  SphereCallback cb(*this, mask, queriesHitTriggers, origin, origin + dir * length, radius);
   world->convexSweepTest(&sphere, from, to, cb);
   if (!cb.best) return std::nullopt;
   // Bullet's contact point can sit on a shape's inner core (inside its

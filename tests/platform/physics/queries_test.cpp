@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
+#include <vector>
+
 #include "physics_fixture.h"
 #include "platform/geometry/mesh_data.h"
 
@@ -254,3 +258,90 @@ TEST_F(Queries, MeshCollidersHitTheirTriangles) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Aabb {
+  Vec3 lo, hi;
+};
+
+float DistanceToBox(Vec3 p, const Aabb& b) { return math::Length(glm::max(glm::max(b.lo - p, p - b.hi), Vec3(0))); }
+
+/// First t in [0, len] at which a sphere of `radius` moving from `o` along
+/// unit `d` touches the box, or none: searched, a centimetre at a time,
+/// within the stretch where the line crosses the box grown by the radius
+/// (the set of touching t is one interval, as the distance to a box is convex
+/// along a line), then refined by bisection.
+std::optional<float> FirstTouch(Vec3 o, Vec3 d, float len, float radius, const Aabb& b) {
+  float enter = 0, leave = len;
+  for (int i = 0; i < 3; ++i) {
+    float lo = b.lo[i] - radius, hi = b.hi[i] + radius;
+    if (std::abs(d[i]) < 1e-9f) {
+      if (o[i] < lo || o[i] > hi) return std::nullopt;
+      continue;
+    }
+    float t0 = (lo - o[i]) / d[i], t1 = (hi - o[i]) / d[i];
+    enter = std::max(enter, std::min(t0, t1));
+    leave = std::min(leave, std::max(t0, t1));
+  }
+  if (enter > leave) return std::nullopt;
+  auto touches = [&](float t) { return DistanceToBox(o + d * t, b) <= radius; };
+  float before = enter;
+  for (float t = enter; t <= leave + 0.01f; t += 0.01f) {
+    float at = std::min(t, leave);
+    if (!touches(at)) {
+      before = at;
+      continue;
+    }
+    if (at == enter) return enter;
+    float a = before, c = at;
+    for (int i = 0; i < 30; ++i) {
+      float m = (a + c) / 2;
+      (touches(m) ? c : a) = m;
+    }
+    return c;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TEST_F(Queries, CastsThroughAClutteredFieldReportTheNearestOfManyBoxes) {
+  // Many candidates along each line, met in no particular order: the cast
+  // must still report the nearest.
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> u(0, 1);
+  std::vector<Aabb> boxes;
+  for (int i = 0; i < 250; ++i) {
+    Vec3 at(u(rng) * 30 - 15, u(rng) * 6, u(rng) * 30 - 15), size(0.2f + u(rng), 0.2f + u(rng), 0.2f + u(rng));
+    Box("B" + std::to_string(i), at, size);
+    boxes.push_back({at - size / 2.f, at + size / 2.f});
+  }
+  int hits = 0;
+  for (int cast = 0; cast < 300; ++cast) {
+    Vec3 o(u(rng) * 40 - 20, u(rng) * 6, -20);
+    Vec3 d = math::SafeNormalize(Vec3(u(rng) * 2 - 1, u(rng) * 0.4f - 0.2f, 1));
+    float radius = cast % 2 ? 0.25f : 0.f;
+    // Bullet rounds a box's edges by its margin and works its casts to a few
+    // millimetres: a line that grazes a box within that may or may not count.
+    constexpr float kGraze = 0.15f;
+    auto nearest = [&](float grow) {
+      std::optional<float> best;
+      for (const Aabb& b : boxes) {
+        Aabb g{b.lo - Vec3(grow), b.hi + Vec3(grow)};
+        if (glm::any(glm::greaterThan(g.lo, g.hi))) continue;
+        if (auto t = FirstTouch(o, d, 45, radius, g); t && (!best || *t < *best)) best = t;
+      }
+      return best;
+    };
+    std::optional<float> grazed = nearest(kGraze), exact = nearest(0), deep = nearest(-kGraze);
+    auto hit = radius > 0 ? world().SphereCast(o, radius, d, 45) : world().RayCast(o, d, 45);
+    if (deep) EXPECT_TRUE(hit) << "cast " << cast << " missed a box at " << *deep;
+    if (!hit) continue;
+    ++hits;
+    ASSERT_TRUE(grazed) << "cast " << cast << " hit " << hit->node->name << " where there is nothing";
+    EXPECT_GE(hit->distance, *grazed - 0.01f) << "cast " << cast;
+    if (exact) EXPECT_LE(hit->distance, *exact + kGraze) << "cast " << cast << ": not the nearest box";
+  }
+  EXPECT_GT(hits, 100) << "the field is dense enough to test anything";
+}
