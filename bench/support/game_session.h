@@ -27,6 +27,7 @@
 #include "platform/store/settings_store.h"
 #include "tutorial/tutorial_manager.h"
 #include "ui/ui_manager.h"
+#include "../../tests/support/game_services.h"
 
 namespace bench {
 
@@ -97,16 +98,7 @@ class GameSession {
   }
 
   static void ResetServices() {
-    GameManager::ResetForTests();
-    LevelManager::ResetForTests();
-    MoneyManager::ResetForTests();
-    UpgradeManager::ResetForTests();
-    TimeManager::ResetForTests();
-    EnemyManager::ResetForTests();
-    CameraManager::ResetForTests();
-    UIManager::ResetForTests();
-    TutorialManager::ResetForTests();
-    ObjectPooler::ResetForTests();
+    ResetGameServices();
     // The game manager reports to analytics: its queue lives in our directory
     // and goes with it.
     Analytics::Shutdown();

@@ -21,23 +21,14 @@
 #include "platform/engine/content.h"
 #include "platform/engine/journal.h"
 #include "platform/store/settings_store.h"
+#include "support/game_services.h"
 #include "support/scene_test.h"
 #include "tutorial/tutorial_manager.h"
 #include "ui/ui_manager.h"
 
 namespace content_test {
 
-inline void ResetServices() {
-  GameManager::ResetForTests();
-  LevelManager::ResetForTests();
-  MoneyManager::ResetForTests();
-  UpgradeManager::ResetForTests();
-  TimeManager::ResetForTests();
-  EnemyManager::ResetForTests();
-  CameraManager::ResetForTests();
-  UIManager::ResetForTests();
-  TutorialManager::ResetForTests();
-}
+inline void ResetServices() { ResetGameServices(); }
 
 /// The level templates shipped under content/levels/, by file name.
 inline std::vector<std::string> LevelFiles() {
