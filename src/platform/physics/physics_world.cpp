@@ -16,9 +16,6 @@ WorldImpl::WorldImpl() {
   world->setGravity(ToBt(gravity));
   // Same scene, same frames, same result: pairs are solved in a fixed order.
   world->getDispatchInfo().m_deterministicOverlappingPairs = true;
-  // Syncs keep the bounds of everything that moved; the step refreshes only
-  // what is awake (bodies and controllers), not the whole level.
-  world->setForceUpdateAllAabbs(false);
 }
 
 WorldImpl::~WorldImpl() {

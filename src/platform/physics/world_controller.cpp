@@ -29,7 +29,13 @@ std::optional<WorldImpl::SweepHit> WorldImpl::SweepSolid(const btConvexShape& sh
   struct Callback final : btCollisionWorld::ConvexResultCallback {
     Callback(const WorldImpl& w, const Node* ignore, Vec3 dir) : w(w), ignore(ignore), dir(dir) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return w.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), LayerMask{~0u}, false, ignore);
+      auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (!w.Accepts(obj, LayerMask{~0u}, false, ignore)) return false;
+      // What physics moves (a ragdoll, a fragment of armour) never blocks a
+      // walker: a body that fell where the player stands, or across a
+      // corridor, would hold them there for good.
+      const BodyRec* owner = static_cast<const ColliderRec*>(obj->getUserPointer())->owner;
+      return !(owner && owner->dynamic);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
       btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal

@@ -85,8 +85,6 @@ struct BodyRec {
   bool inWorld = false;
   bool partsMoved = false;
   bool dynamic = false;  // as built
-  bool shapeless = false;  // as built: no solid colliders, touches nothing
-  int liveJoints = 0;  // constraints in the world that hold this body
   Vec3 force{0};  // Force and Acceleration modes wait here for the next step
 
   btTransform BodyPoseFromNode() const;

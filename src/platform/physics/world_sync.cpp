@@ -143,10 +143,6 @@ void WorldImpl::FileProxy(ColliderRec& r) {
   if (r.inWorld) world->removeCollisionObject(r.object.get());
   r.object->setCollisionFlags(flags);
   world->addCollisionObject(r.object.get(), group, mask);
-  // Only a controller moves on its own between syncs; the rest asleep keep
-  // the step from refreshing a thousand bounds that a sync already keeps
-  // right (a sleeping static still stops an awake body).
-  r.object->forceActivationState(r.controller ? ACTIVE_TAG : ISLAND_SLEEPING);
   r.inWorld = true;
   r.group = group;
   r.mask = mask;
@@ -277,7 +273,6 @@ void WorldImpl::RebuildBody(BodyRec& b) {
     b.rb->forceActivationState(DISABLE_DEACTIVATION);
   }
   b.dynamic = dynamic;
-  b.shapeless = !hasShape;
   b.comLocal = com;
   b.version = n->TransformVersion();
   b.dirty = false;
@@ -334,10 +329,6 @@ bool WorldImpl::SyncTransforms() {
       Node* n = b->body->node();
       std::uint64_t v = n->TransformVersion();
       if (v == b->version) continue;
-      // A kinematic body without a shape or a joint touches nothing, so its
-      // pose is of no use until it gets one (a living rig's ragdoll bodies
-      // follow every bone, every frame); it is taken afresh then.
-      if (!b->dynamic && b->shapeless && b->liveJoints == 0) continue;
       b->version = v;
       btTransform pose = b->BodyPoseFromNode();
       if (!b->dynamic) {
@@ -363,11 +354,7 @@ bool WorldImpl::SyncTransforms() {
 }
 
 void WorldImpl::RemoveConstraint(JointRec& j) {
-  if (j.constraint && j.inWorld) {
-    world->removeConstraint(j.constraint.get());
-    for (BodyRec* b : {j.own, j.connected})
-      if (b) --b->liveJoints;
-  }
+  if (j.constraint && j.inWorld) world->removeConstraint(j.constraint.get());
   j.inWorld = false;
   j.constraint.reset();
 }
@@ -419,18 +406,6 @@ void WorldImpl::BuildJoint(JointRec& j) {
   j.constraint->setLimit(std::max(cj->swing1Limit_ * math::kDeg2Rad, 1e-3f),
                          std::max(cj->swing2Limit_ * math::kDeg2Rad, 1e-3f), std::max((high - low) * 0.5f, 1e-3f));
   if (j.own->dynamic || (j.connected && j.connected->dynamic)) {
-    for (BodyRec* b : {j.own, j.connected}) {
-      if (!b) continue;
-      // A body that sat out the syncs takes its node's pose before it pulls.
-      if (!b->dynamic && b->liveJoints == 0 && b->version != b->body->node()->TransformVersion()) {
-        btTransform pose = b->BodyPoseFromNode();
-        b->rb->setWorldTransform(pose);
-        b->rb->setInterpolationWorldTransform(pose);
-        world->updateSingleAabb(b->rb.get());
-        b->version = b->body->node()->TransformVersion();
-      }
-      ++b->liveJoints;
-    }
     world->addConstraint(j.constraint.get(), true);
     j.inWorld = true;
   }

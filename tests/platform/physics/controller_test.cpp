@@ -233,3 +233,23 @@ TEST_F(Controller, TriggersDoNotBlockIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controller, WhatPhysicsMovesNeverHoldsAWalkerWhileWallsStillDo) {
+  Floor();
+  // A tall crate that physics moves, fallen against the player (as a corpse
+  // falls on whoever shot it), and a wall of the level (no body) further on.
+  Box("Wall", {0, 1, 6}, {4, 2, 0.5f});
+  BoxCollider* fallen = Box("Fallen", {0, 0.75f, 1.f}, {3, 1.5f, 1.f});
+  fallen->node()->AddComponent<RigidBody>();
+  auto* cc = Player({0, 0, 0});
+  Step(5);
+  walker_->stick = {0, 0, 1};
+  Simulate(2.f);
+  float z = cc->node()->Position().z;
+  EXPECT_GT(z, 3.f) << "walked out of the fallen crate";
+  EXPECT_LT(z, 6.f - 0.25f) << "the level's own wall still stops the walk";
+}
+
+}  // namespace
