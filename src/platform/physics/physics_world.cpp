@@ -16,6 +16,9 @@ WorldImpl::WorldImpl() {
   world->setGravity(ToBt(gravity));
   // Same scene, same frames, same result: pairs are solved in a fixed order.
   world->getDispatchInfo().m_deterministicOverlappingPairs = true;
+  // Bounds are refreshed for what is awake; a body that touches nothing is
+  // kept out of it (RebuildBody), so its bounds are never needed.
+  world->setForceUpdateAllAabbs(false);
 }
 
 WorldImpl::~WorldImpl() {

@@ -270,7 +270,11 @@ void WorldImpl::RebuildBody(BodyRec& b) {
     b.rb->forceActivationState(ACTIVE_TAG);
     b.rb->setDeactivationTime(0);
   } else {
-    b.rb->forceActivationState(DISABLE_DEACTIVATION);
+    // A kinematic body without a solid collider touches nothing (a living
+    // rig's ragdoll part, following its bone): its bounds are of no use, and
+    // skipping them saves a broadphase update per bone per frame. It still
+    // follows its node, so it has its true velocity when it turns dynamic.
+    b.rb->forceActivationState(hasShape ? DISABLE_DEACTIVATION : DISABLE_SIMULATION);
   }
   b.dynamic = dynamic;
   b.comLocal = com;
@@ -334,7 +338,7 @@ bool WorldImpl::SyncTransforms() {
       if (!b->dynamic) {
         // Bullet derives a kinematic body's velocity from this move at the next step.
         b->rb->setWorldTransform(pose);
-        world->updateSingleAabb(b->rb.get());
+        if (b->rb->getActivationState() != DISABLE_SIMULATION) world->updateSingleAabb(b->rb.get());
       } else if (Differs(pose, b->rb->getWorldTransform())) {
         // Someone moved a dynamic body's node by hand: teleport it there.
         b->rb->setWorldTransform(pose);

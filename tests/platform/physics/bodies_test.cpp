@@ -199,3 +199,34 @@ TEST_F(Bodies, RemovingTheBodyLeavesAStaticCollider) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Bodies, AKinematicPartCarriedByAnimationKeepsItsSpeedWhenItGoesLimp) {
+  // A ragdoll part of a running rig: kinematic, only a trigger of its own,
+  // moved by its bone every frame; when the rig dies it turns dynamic and
+  // flies on as it moved.
+  for (bool trigger : {true, false}) {
+    SCOPED_TRACE(trigger ? "touching nothing" : "solid");
+    Node* n = Make("Forearm");
+    auto* c = n->AddComponent<SphereCollider>();
+    c->SetRadius(0.05f);
+    c->SetTrigger(trigger);
+    auto* b = n->AddComponent<RigidBody>();
+    b->SetUseGravity(false);
+    b->SetKinematic(true);
+    for (int i = 0; i < 60; ++i) {
+      n->SetPosition(n->Position() + Vec3(3.f / 60, 0, 0));
+      Step();
+    }
+    b->SetKinematic(false);
+    c->SetTrigger(false);
+    Step(3);
+    // Read off the last physics step's move, so within a step's worth of 3.
+    EXPECT_GT(b->velocity().x, 2.f);
+    EXPECT_LT(b->velocity().x, 3.5f);
+    n->SetActive(false);
+  }
+}
+
+}  // namespace
