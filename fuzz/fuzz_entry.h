@@ -5,6 +5,7 @@
 /// other exception, a crash, a hang or a sanitizer report is a finding.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -117,10 +118,23 @@ inline bool StartsWithPointerInto(const nlohmann::json& doc, const std::string& 
   for (std::size_t cut = text.find(": "); cut != std::string::npos; cut = text.find(": ", cut + 1)) {
     std::string ptr = text.substr(0, cut);
     if (ptr == "/") return true;
-    try {
-      nlohmann::json::json_pointer p(ptr);
-      if (doc.contains(p.parent_pointer())) return true;
-    } catch (const nlohmann::json::exception&) {
+    // Control characters of keys are spelt \u00XX in messages.
+    std::string plain;
+    for (std::size_t i = 0; i < ptr.size(); ++i) {
+      if (ptr.compare(i, 4, "\\u00") == 0 && i + 6 <= ptr.size() && std::isxdigit(static_cast<unsigned char>(ptr[i + 4])) &&
+          std::isxdigit(static_cast<unsigned char>(ptr[i + 5]))) {
+        plain += static_cast<char>(std::stoi(ptr.substr(i + 4, 2), nullptr, 16));
+        i += 5;
+      } else {
+        plain += ptr[i];
+      }
+    }
+    for (const std::string& candidate : {ptr, plain}) {
+      try {
+        nlohmann::json::json_pointer p(candidate);
+        if (doc.contains(p.parent_pointer())) return true;
+      } catch (const std::exception&) {
+      }
     }
   }
   return false;

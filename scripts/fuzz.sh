@@ -12,7 +12,10 @@
 # grows in build-fuzz/corpus/<target>/ from run to run.
 #
 # Environment: STILLSHOT_FUZZ_BUILD (build directory), STILLSHOT_FUZZ_WORKERS
-# (parallel processes per target, default 1).
+# (parallel processes per target, default 1), STILLSHOT_FUZZ_SEED and
+# STILLSHOT_FUZZ_RUNS (a fixed seed and at most that many inputs a target: the
+# same inputs every time, as the test run wants; a slower machine tries a
+# prefix of them).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
@@ -56,6 +59,8 @@ for target in content input_script; do
   args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1
         -dict="$here/fuzz/$target.dict" -artifact_prefix="$findings/$target/")
   [ "$workers" -gt 1 ] && args+=(-fork="$workers")
+  [ -n "${STILLSHOT_FUZZ_SEED:-}" ] && args+=(-seed="$STILLSHOT_FUZZ_SEED")
+  [ -n "${STILLSHOT_FUZZ_RUNS:-}" ] && args+=(-runs="$STILLSHOT_FUZZ_RUNS")
   echo "fuzz_$target: ${seconds}s, $workers worker(s), log $log"
   if "$build/fuzz/fuzz_$target" "${args[@]}" "$corpus" "$build/seeds/$target" >"$log" 2>&1; then
     grep -E "^#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb" "$log" | tail -3 || true

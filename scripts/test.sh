@@ -17,5 +17,6 @@ cmake --build "$here/build-asan" -j"$jobs"
   ctest --output-on-failure -j"$jobs")
 
 # Leak checks stay for the longer runs (README, "Fuzzing"): a CI container may
-# not let LeakSanitizer stop the process's threads.
-ASAN_OPTIONS=detect_leaks=0 bash "$here/scripts/fuzz.sh" 60
+# not let LeakSanitizer stop the process's threads. A fixed seed and count
+# make this run the same inputs each time; new ground is for the longer runs.
+ASAN_OPTIONS=detect_leaks=0 STILLSHOT_FUZZ_SEED=1 STILLSHOT_FUZZ_RUNS=20000 bash "$here/scripts/fuzz.sh" 60

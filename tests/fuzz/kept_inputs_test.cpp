@@ -87,6 +87,8 @@ TEST(KeptFuzzInputs, ContentFindingsGiveTheseErrors) {
       {R"({"components": [{"type": "Renderer", "a/b": 1}]})", "fuzz/input.json: /components/0/a~1b: unknown field"},
       {R"({"name": "x", "a/b": 1})", "fuzz/input.json: /a~1b: unknown field"},
       {R"({"nodes": [], "~": 1})", "fuzz/input.json: /~0: unknown field"},
+      // A key with a control character is spelt out, so the message stays one line.
+      {R"({"name": "x", "comp\nents": []})", "fuzz/input.json: /comp\\u000aents: unknown field"},
       // A number past the range of a double used to escape as a JSON library exception.
       {"{\"name\": \"x\",\n \"scale\": 1e309}", "fuzz/input.json: not valid JSON: at line 2, column 15: "},
       // A whole number an int cannot hold used to be cast regardless (undefined behaviour).

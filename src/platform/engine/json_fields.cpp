@@ -1,5 +1,7 @@
 #include "platform/engine/json_fields.h"
 
+#include <cstdio>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -63,7 +65,12 @@ std::string PointerStep(std::string_view key) {
       out += "~0";
     else if (c == '/')
       out += "~1";
-    else
+    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      // A message is one line: a key's control characters are spelt out.
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      out += code;
+    } else
       out += c;
   }
   return out;
