@@ -39,6 +39,7 @@
 #include "platform/render/outline.h"
 #include "platform/render/renderer.h"
 #include "platform/store/settings_store.h"
+#include "support/game_services.h"
 #include "support/scene_test.h"
 #include "support/test_data_dir.h"
 #include "ui/head_shot.h"
@@ -147,11 +148,7 @@ class AiTest : public SceneTest {
     ResetServices();
   }
   static void ResetServices() {
-    GameManager::ResetForTests();
-    LevelManager::ResetForTests();
-    EnemyManager::ResetForTests();
-    TimeManager::ResetForTests();
-    CameraManager::ResetForTests();
+    ResetGameServices();
   }
 
   /// A fresh engine and services within one test, for tables of cases

@@ -19,31 +19,13 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect.h"
+#include "support/game_services.h"
 #include "support/scene_test.h"
+#include "support/temp_dir.h"
 
 namespace autoplay_test {
 
-/// A directory of its own per test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    static int counter = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ =
-        std::filesystem::temp_directory_path() / ("stillshot-autoplay-" + std::string(info ? info->name() : "run") +
-                                                  "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ::TempDir;
 
 }  // namespace autoplay_test
 
@@ -62,8 +44,7 @@ class AutoplayTest : public SceneTest {
     SettingsStore::SetDataDir({});
   }
   static void ResetServices() {
-    GameManager::ResetForTests();
-    LevelManager::ResetForTests();
+    ResetGameServices();
   }
 
   Input& input() { return engine().System<Input>(); }

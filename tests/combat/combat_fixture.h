@@ -28,6 +28,7 @@
 #include "platform/render/particles.h"
 #include "platform/render/renderer.h"
 #include "platform/store/settings_store.h"
+#include "support/game_services.h"
 #include "support/scene_test.h"
 #include "support/test_data_dir.h"
 
@@ -71,12 +72,7 @@ class CombatTest : public SceneTest {
     ResetServices();
   }
   static void ResetServices() {
-    GameManager::ResetForTests();
-    LevelManager::ResetForTests();
-    EnemyManager::ResetForTests();
-    TimeManager::ResetForTests();
-    CameraManager::ResetForTests();
-    ObjectPooler::ResetForTests();
+    ResetGameServices();
   }
 
   Time& time() { return engine().time(); }

@@ -21,6 +21,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect.h"
 #include "platform/vcam/virtual_camera.h"
+#include "support/game_services.h"
 #include "support/scene_test.h"
 #include "support/test_data_dir.h"
 
@@ -65,10 +66,7 @@ class ControlTest : public SceneTest {
     ResetServices();
   }
   static void ResetServices() {
-    TimeManager::ResetForTests();
-    CameraManager::ResetForTests();
-    GameManager::ResetForTests();
-    LevelManager::ResetForTests();
+    ResetGameServices();
   }
 
   Input& input() { return engine().System<Input>(); }

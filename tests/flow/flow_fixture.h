@@ -18,7 +18,9 @@
 #include "platform/analytics/analytics.h"
 #include "platform/engine/journal.h"
 #include "platform/store/settings_store.h"
+#include "support/game_services.h"
 #include "support/scene_test.h"
+#include "support/temp_dir.h"
 
 namespace flow_test {
 
@@ -27,33 +29,10 @@ inline constexpr int kGameScene = 1;
 inline constexpr int kTutorialsOnlyScene = 2;
 
 inline void ResetServices() {
-  GameManager::ResetForTests();
-  LevelManager::ResetForTests();
-  MoneyManager::ResetForTests();
-  UpgradeManager::ResetForTests();
-  TimeManager::ResetForTests();
+  ResetGameServices();
 }
 
-/// A directory that is removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    static int counter = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() / ("stillshot-" + std::string(info ? info->name() : "run") + "-" +
-                                                      std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ::TempDir;
 
 }  // namespace flow_test
 

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace program {
 
 struct Result {
@@ -38,19 +40,6 @@ inline std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file) 
   return frames;
 }
 
-/// A fresh directory under the system's temporary folder, removed afterwards.
-class TempDir {
- public:
-  explicit TempDir(const std::string& tag) {
-    path_ = std::filesystem::temp_directory_path() / ("stillshot-" + tag + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ::TempDir;
 
 }  // namespace program

@@ -27,41 +27,19 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect.h"
+#include "support/game_services.h"
 #include "support/scene_test.h"
+#include "support/temp_dir.h"
 #include "tutorial/tutorial_manager.h"
 #include "ui/ui_manager.h"
 
 namespace tutorial_test {
 
 inline void ResetServices() {
-  GameManager::ResetForTests();
-  LevelManager::ResetForTests();
-  EnemyManager::ResetForTests();
-  TimeManager::ResetForTests();
-  CameraManager::ResetForTests();
-  UIManager::ResetForTests();
-  TutorialManager::ResetForTests();
+  ResetGameServices();
 }
 
-/// A directory that is removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("stillshot-tutorial-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ::TempDir;
 
 }  // namespace tutorial_test
 
