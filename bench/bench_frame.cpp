@@ -133,7 +133,7 @@ class Battle {
 
     GameManager::Instance()->StartGame();
     // The press lands alone: the stick's ring centres where it went down.
-    if (moving_) e.System<Input>().Press(Vec2(kThumbX, kThumbY));
+    if (moving_) Input::Get().Press(Vec2(kThumbX, kThumbY));
     e.Tick(bench::kFrame);
     for (int i = 0; i < kWarmUpFrames; ++i) Frame();
     if (GameManager::Instance()->gameStatus != GameManager::GameStatus::PLAY)
@@ -201,7 +201,7 @@ class Battle {
     // Starts half a swing in, so the player sways about its start.
     int phase = ((frame_ + kSwingFrames / 2) / kSwingFrames) % 2;
     float x = kThumbX + (phase ? -kSwing : kSwing);
-    engine().System<Input>().Move(Vec2(x, kThumbY));
+    Input::Get().Move(Vec2(x, kThumbY));
   }
 
   bench::GameSession session_;

@@ -69,7 +69,7 @@ BENCHMARK(BM_BuildNavMesh40x40With50Boxes)->Unit(benchmark::kMillisecond);
 static void BM_CrowdStep30Agents(benchmark::State& state) {
   Engine e;
   Level level = FortyByFortyWithFiftyBoxes();
-  Navigation& nav = e.System<Navigation>();
+  Navigation& nav = Navigation::Get();
   nav.Build(level.vertices, level.indices);
   // Thirty agents walking back and forth across the level.
   struct Walker {

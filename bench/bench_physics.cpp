@@ -34,7 +34,7 @@ struct Level {
       d.y *= 0.2f;
       directions.push_back(d);
     }
-    Physics().Sync();
+    PhysicsWorld::Get().Sync();
   }
 };
 
@@ -42,7 +42,7 @@ void BM_SphereCasts1000(benchmark::State& state) {
   Level level;
   const float radius = static_cast<float>(state.range(0)) / 1000.f;
   const float length = state.range(1) > 0 ? static_cast<float>(state.range(1)) : PhysicsWorld::kNoLimit;
-  PhysicsWorld& world = Physics();
+  PhysicsWorld& world = PhysicsWorld::Get();
   int hits = 0;
   for (auto _ : state) {
     for (std::size_t i = 0; i < level.origins.size(); ++i)
@@ -56,7 +56,7 @@ BENCHMARK(BM_SphereCasts1000)->Args({25, 5})->Args({250, 7})->Args({10, 0})->Uni
 
 void BM_RayCasts1000(benchmark::State& state) {
   Level level;
-  PhysicsWorld& world = Physics();
+  PhysicsWorld& world = PhysicsWorld::Get();
   for (auto _ : state)
     for (std::size_t i = 0; i < level.origins.size(); ++i)
       benchmark::DoNotOptimize(world.RayCast(level.origins[i], level.directions[i], 100.f));

@@ -84,7 +84,7 @@ struct Level {
 
 void BM_BuildDrawList(benchmark::State& state) {
   Level level;
-  auto& rs = level.engine.System<RenderSystem>();
+  auto& rs = RenderSystem::Get();
   FrameDrawList frame;
   for (auto _ : state) {
     rs.BuildDrawList(frame);
@@ -98,7 +98,7 @@ BENCHMARK(BM_BuildDrawList);
 /// Every character walks each frame, so all their parts' matrices are rebuilt.
 void BM_BuildDrawListCharactersMoving(benchmark::State& state) {
   Level level;
-  auto& rs = level.engine.System<RenderSystem>();
+  auto& rs = RenderSystem::Get();
   FrameDrawList frame;
   float t = 0;
   for (auto _ : state) {

@@ -87,7 +87,7 @@ class PlayedLevel {
     SettingsStore::Get().SetInt("tutotialCount", 2);
 
     engine_ = std::make_unique<Engine>();
-    auto& rs = engine_->System<RenderSystem>();
+    auto& rs = RenderSystem::Get();
     if (withDevice) {
       SdlWindow* surface = Surface();
       if (!surface) {
@@ -129,7 +129,7 @@ class PlayedLevel {
   /// Why the frame cannot be measured ("" when it can).
   const std::string& Problem() const { return problem_; }
   Engine& engine() { return *engine_; }
-  RenderSystem& render() { return engine_->System<RenderSystem>(); }
+  RenderSystem& render() { return RenderSystem::Get(); }
 
   /// Enemies animate every frame, so every part's world matrix is rebuilt:
   /// a millimetre's sway of each enemy stands in for their rigs moving.

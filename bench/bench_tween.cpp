@@ -12,7 +12,7 @@ namespace {
 // pulses, bobs, spins, moves, and value fades behind callbacks.
 void AdvanceTenThousandTweens(benchmark::State& state) {
   Engine engine;
-  Tweens& tw = engine.System<Tweens>();
+  Tweens& tw = Tweens::Get();
   const int count = static_cast<int>(state.range(0));
   std::vector<Node*> nodes;
   for (int i = 0; i < count / 10; ++i) nodes.push_back(engine.CreateNode("n"));
@@ -50,7 +50,7 @@ BENCHMARK(AdvanceTenThousandTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
 // The same count of delayed calls, the cheapest kind: the bookkeeping alone.
 void AdvanceTenThousandDelayedCalls(benchmark::State& state) {
   Engine engine;
-  Tweens& tw = engine.System<Tweens>();
+  Tweens& tw = Tweens::Get();
   const int count = static_cast<int>(state.range(0));
   int fired = 0;
   for (int i = 0; i < count; ++i) tw.DelayedCall(1e9f, [&fired] { ++fired; });

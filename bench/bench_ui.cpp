@@ -48,7 +48,7 @@ void BuildScreen(Engine& e) {
 void BM_UiLayout(benchmark::State& state) {
   Engine e;
   BuildScreen(e);
-  UiSystem& ui = e.System<UiSystem>();
+  UiSystem& ui = UiSystem::Get();
   for (auto _ : state) ui.UpdateLayout();
 }
 BENCHMARK(BM_UiLayout);
@@ -56,7 +56,7 @@ BENCHMARK(BM_UiLayout);
 void BM_UiHitTest(benchmark::State& state) {
   Engine e;
   BuildScreen(e);
-  UiSystem& ui = e.System<UiSystem>();
+  UiSystem& ui = UiSystem::Get();
   for (auto _ : state) benchmark::DoNotOptimize(ui.HitTest({440, 1760}));
 }
 BENCHMARK(BM_UiHitTest);

@@ -27,7 +27,7 @@ bool EnemyChaseState::SeesPlayer(const StateManager& enemy) const {
   // position; whatever lies farther cannot change the answer, and testing it
   // costs most in a crowd.
   float reach = std::min(enemy.attackRange, distance + kSightSlack);
-  auto hit = Physics().SphereCast(from + Vec3(0, kEyeHeight, 0), kSightRadius, toward, reach,
+  auto hit = PhysicsWorld::Get().SphereCast(from + Vec3(0, kEyeHeight, 0), kSightRadius, toward, reach,
                                   Layers::DefaultRaycast());
   return hit && hit->node && hit->node->tag == kPlayerTag;
 }

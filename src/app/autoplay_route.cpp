@@ -31,7 +31,7 @@ bool AutoplayRoute::BuildClearMesh(LayerMask layers, NavMeshSettings settings) {
   DropClearMesh();
   std::vector<Vec3> vertices;
   std::vector<int> indices;
-  Physics().CollectTriangles(layers, vertices, indices);
+  PhysicsWorld::Get().CollectTriangles(layers, vertices, indices);
   settings.agentRadius = std::max(settings.agentRadius, kClearance);
   auto mesh = std::make_unique<NavMesh>();
   if (!mesh->Build(vertices, indices, settings)) return false;

@@ -85,7 +85,7 @@ std::vector<AutoplayTarget> LivingTargets(Engine& engine) {
 }
 
 bool ClearOfButtons(Engine& engine, Vec2 point) {
-  for (const SceneNode& hit : engine.System<UiSystem>().HitTest(point)) {
+  for (const SceneNode& hit : UiSystem::Get().HitTest(point)) {
     Node* n = hit.get();
     if (n && !n->GetComponent<MovementController>()) return false;
   }
@@ -101,7 +101,7 @@ std::optional<AutoplayAim> AimAt(Engine& engine, const Camera& camera, const std
     return std::nullopt;
   if (!ClearOfButtons(engine, p)) return std::nullopt;
   CameraRay ray = camera.ScreenPointToRay(p);
-  auto hit = Physics().RayCast(ray.origin, ray.direction, kAimReach, mask);
+  auto hit = PhysicsWorld::Get().RayCast(ray.origin, ray.direction, kAimReach, mask);
   if (!hit) return std::nullopt;
   if (!IsLivingTarget(hit->node.get(), living)) return std::nullopt;
   return AutoplayAim{p, hit->point};
@@ -112,6 +112,6 @@ bool ClearShot(Vec3 muzzle, Vec3 point, const std::vector<AutoplayTarget>& livin
   float length = math::Length(way);
   if (length < 1e-4f) return true;
   // A little past the point: the aim point lies on the target's surface.
-  auto hit = Physics().SphereCast(muzzle, kBulletRadius, way / length, length + kPastPoint, Layers::DefaultRaycast());
+  auto hit = PhysicsWorld::Get().SphereCast(muzzle, kBulletRadius, way / length, length + kPastPoint, Layers::DefaultRaycast());
   return hit && IsLivingTarget(hit->node.get(), living);
 }

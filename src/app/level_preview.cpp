@@ -432,9 +432,9 @@ int RunLevelPreview(const Options& opt) {
         engine.NewEmptyScene("Preview");
         BuildLevelPreview(engine, *templ);
         // One still picture: no frame runs, so no script ever acts.
-        RenderSystem& render = engine.System<RenderSystem>();
+        RenderSystem& render = RenderSystem::Get();
         render.RequestScreenshot(opt.screenshot);
-        engine.System<UiSystem>().UpdateLayout();
+        UiSystem::Get().UpdateLayout();
         render.Render();
         if (!render.ScreenshotWritten().value_or(false)) {
           std::fprintf(stderr, "%s: the picture was not written\n", opt.screenshot.c_str());

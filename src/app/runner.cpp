@@ -94,7 +94,7 @@ int RunStillshot(int argc, char** argv) {
   {
     Engine engine;
     if (!opt.contentDir.empty()) engine.SetContentRoot(opt.contentDir);
-    Input& input = engine.System<Input>();
+    Input& input = Input::Get();
     display.Attach(engine);
     bool scriptQuit = false;
     if (script) {

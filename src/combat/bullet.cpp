@@ -70,7 +70,7 @@ void Bullet::HitControl() {
   Vec3 stretch = node()->Position() - _prevVector;
   float length = math::Length(stretch);
   if (!(length > 0)) return;
-  if (auto hit = Physics().SphereCast(_prevVector, kRadius, stretch, length, Layers::DefaultRaycast())) OnHit(*hit);
+  if (auto hit = PhysicsWorld::Get().SphereCast(_prevVector, kRadius, stretch, length, Layers::DefaultRaycast())) OnHit(*hit);
 }
 
 void Bullet::OnHit(const Hit& hit) {

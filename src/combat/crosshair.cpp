@@ -15,7 +15,7 @@ void Crosshair::Reflect(Fields& f) {
 }
 
 void Crosshair::SetActive() {
-  Vec2 pointer = Engine::Current().System<Input>().PointerPosition();
+  Vec2 pointer = Input::Get().PointerPosition();
   // On a screen canvas world positions read in pixels.
   node()->SetPosition(Vec3(pointer, 0));
   Image* image = crosshairImage.get();
@@ -39,8 +39,8 @@ void Crosshair::SetColor(Rgba color) {
 void Crosshair::GetTargetPos() {
   Camera* cam = Camera::Main();
   if (!cam) return;
-  CameraRay ray = cam->ScreenPointToRay(Engine::Current().System<Input>().PointerPosition());
-  if (Physics().RayCast(ray.origin, ray.direction, PhysicsWorld::kNoLimit, enemyLayer)) {
+  CameraRay ray = cam->ScreenPointToRay(Input::Get().PointerPosition());
+  if (PhysicsWorld::Get().RayCast(ray.origin, ray.direction, PhysicsWorld::kNoLimit, enemyLayer)) {
     if (!entered) {
       entered = true;
       SetColor(kGreen);

@@ -93,7 +93,7 @@ Enemy* EnemyManager::GetClosestAngleView(Node* pos, float angle, float distance)
   }
   int enemyLayer = Layers::FromName("Enemy");
   Vec3 eye = from + math::Up() * kEyeHeight;
-  PhysicsWorld& world = Physics();
+  PhysicsWorld& world = PhysicsWorld::Get();
   for (Enemy* e : candidates) {
     // Parallel to the line between the two nodes, so it passes 1.6 above the
     // enemy's node; any enemy collider counts as seeing it.

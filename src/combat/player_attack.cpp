@@ -71,7 +71,7 @@ void PlayerAttack::AutomaticAttack() {
 }
 
 CameraRay PlayerAttack::PointerRay() {
-  Vec2 pointer = Engine::Current().System<Input>().PointerPosition();
+  Vec2 pointer = Input::Get().PointerPosition();
   if (Camera* cam = Camera::Main()) return cam->ScreenPointToRay(pointer);
   // Without a camera the character's own forward is the only aim there is.
   return CameraRay{node()->Position(), node()->Forward()};
@@ -79,7 +79,7 @@ CameraRay PlayerAttack::PointerRay() {
 
 Vec3 PlayerAttack::GetTargetPos() {
   CameraRay ray = PointerRay();
-  if (auto hit = Physics().RayCast(ray.origin, ray.direction, kAimRayLength, targetsLayerMask)) return hit->point;
+  if (auto hit = PhysicsWorld::Get().RayCast(ray.origin, ray.direction, kAimRayLength, targetsLayerMask)) return hit->point;
   return ray.GetPoint(kAimFallback);
 }
 

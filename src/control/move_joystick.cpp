@@ -78,7 +78,7 @@ void MoveJoystick::Move() {
 
   float dt = GameTime().deltaTime;
   // Gravity as a constant velocity, never accumulated.
-  c->Move((direction * startSpeed + Physics().Gravity()) * dt);
+  c->Move((direction * startSpeed + PhysicsWorld::Get().Gravity()) * dt);
   SetCurrentSpeed(math::Length(c->velocity()));
 
   if (Animator* a = animator.get()) {

@@ -11,7 +11,7 @@ STILLSHOT_COMPONENT(MovementController);
 
 namespace {
 bool OnAButton(Vec2 point) {
-  for (const SceneNode& hit : Engine::Current().System<UiSystem>().HitTest(point))
+  for (const SceneNode& hit : UiSystem::Get().HitTest(point))
     if (Node* n = hit.get(); n && n->GetComponent<Button>()) return true;
   return false;
 }
@@ -37,7 +37,7 @@ void MovementController::SetUseJoystick(bool value) {
 
 void MovementController::OnFrame() {
   Engine& e = Engine::Current();
-  const Input& input = e.System<Input>();
+  const Input& input = Input::Get();
   Vec2 p = input.PointerPosition();
   Vec3 pointer(p.x, p.y, 0);
 

@@ -18,6 +18,6 @@ void Hand::OnStart() {
 }
 
 void Hand::OnFrame() {
-  if (!Engine::Current().System<Input>().KeyPressed("C")) return;
+  if (!Input::Get().KeyPressed("C")) return;
   if (Node* picture = image.get()) picture->SetActive(!picture->ActiveSelf());
 }

@@ -8,7 +8,7 @@
 
 std::vector<SceneNode> UIUtilities::GetUIObjectsInPointerPos() {
   Engine& e = Engine::Current();
-  return e.System<UiSystem>().HitTest(e.System<Input>().PointerPosition());
+  return UiSystem::Get().HitTest(Input::Get().PointerPosition());
 }
 
 bool UIUtilities::IsPointerOverUIObjectWithChilds(SceneNode root) {

@@ -47,7 +47,7 @@ class AutoplayTest : public SceneTest {
     ResetGameServices();
   }
 
-  Input& input() { return engine().System<Input>(); }
+  Input& input() { return Input::Get(); }
 
   /// A fresh empty scene, for the next case of a table.
   void NewScene() {

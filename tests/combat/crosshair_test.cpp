@@ -21,7 +21,7 @@ class CrosshairTest : public CombatTest {
     Step();
   }
   void PointAt(Vec2 p) {
-    engine().System<Input>().Move(p);
+    Input::Get().Move(p);
     Step();
   }
 

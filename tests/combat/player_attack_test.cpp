@@ -59,7 +59,7 @@ class PlayerAttackTest : public CombatTest {
     attack->targetsLayerMask = LayerMask{1u << 12};
   }
 
-  Input& input() { return engine().System<Input>(); }
+  Input& input() { return Input::Get(); }
 
   /// A tap that does not steer: the fire event comes on the release frame.
   void Tap(Vec2 at) {

@@ -69,7 +69,7 @@ class ControlTest : public SceneTest {
     ResetGameServices();
   }
 
-  Input& input() { return engine().System<Input>(); }
+  Input& input() { return Input::Get(); }
   Time& time() { return engine().time(); }
 
   /// The HUD joystick over the whole screen, as the game authors it: a

@@ -22,7 +22,7 @@ class HandTest : public TutorialTest {
   }
   float Scale() const { return pointer->LocalScale().x; }
   void PressC() {
-    engine().System<Input>().Key("C");
+    Input::Get().Key("C");
     Step();
   }
 
@@ -66,7 +66,7 @@ TEST_F(HandTest, TheCKeyTogglesThePicture) {
   EXPECT_FALSE(picture->ActiveSelf()) << "a press counts once";
   PressC();
   EXPECT_TRUE(picture->ActiveSelf());
-  engine().System<Input>().Key("X");
+  Input::Get().Key("X");
   Step();
   EXPECT_TRUE(picture->ActiveSelf()) << "other keys do nothing";
   EXPECT_TRUE(pointer->ActiveSelf()) << "only the picture goes, the pulse goes on";

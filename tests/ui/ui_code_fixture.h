@@ -33,7 +33,7 @@ class UiCodeTest : public FlowTest {
   }
   /// Screen point `fromCentre` away from the screen centre.
   static Vec2 Screen(Vec2 fromCentre) { return Vec2(540, 960) + fromCentre; }
-  Input& input() { return engine().System<Input>(); }
+  Input& input() { return Input::Get(); }
   void PointAt(Vec2 p) {
     input().Move(p);
     Step();

@@ -17,12 +17,12 @@ class UiSceneTest : public FlowTest {
   Node* Find(const std::string& path) { return engine().ActiveScene().Find(path); }
   /// Taps the centre of the named UI node as a finger would.
   void TapNode(const std::string& name) {
-    auto centre = engine().System<UiSystem>().CentreOf(name);
+    auto centre = UiSystem::Get().CentreOf(name);
     ASSERT_TRUE(centre) << name << " is not on screen";
     Tap(*centre);
   }
   void Tap(Vec2 p) {
-    Input& in = engine().System<Input>();
+    Input& in = Input::Get();
     in.Press(p);
     Step();
     in.Release();

@@ -6,11 +6,7 @@
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 
-AnimationSystem& AnimationSystem::Get() { return Engine::Current().System<AnimationSystem>(); }
 
-AnimationSystem* AnimationSystem::Find() {
-  return Engine::HasCurrent() ? Engine::Current().FindSystem<AnimationSystem>() : nullptr;
-}
 
 void AnimationSystem::Add(Animator* a) { animators_.emplace_back(a); }
 void AnimationSystem::Remove(Animator* a) {
@@ -28,3 +24,6 @@ void AnimationSystem::Frame(float scaledDt, float realDt) {
   for (auto& r : std::vector<Ref<AimRig>>(rigs_))
     if (AimRig* rig = r.get(); rig && rig->IsActiveAndEnabled()) rig->Apply();
 }
+
+// Services are reached through Get and Find from code that need not see the engine.
+template class EngineService<AnimationSystem>;

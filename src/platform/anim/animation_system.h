@@ -11,11 +11,8 @@
 class Animator;
 class AimRig;
 
-class AnimationSystem : public EngineSystem {
+class AnimationSystem : public EngineService<AnimationSystem> {
  public:
-  static AnimationSystem& Get();
-  /// The service if it exists (components use it while tearing down).
-  static AnimationSystem* Find();
 
   void Frame(float scaledDt, float realDt) override;
   // After navigation (-10): the agents have moved the nodes.

@@ -233,6 +233,16 @@ Ref<T> Script::CreateSurvivingHolder(const std::string& name) {
   return Ref<T>(t);
 }
 
+template <class T>
+T& EngineService<T>::Get() {
+  return Engine::Current().System<T>();
+}
+
+template <class T>
+T* EngineService<T>::Find() {
+  return Engine::HasCurrent() ? Engine::Current().FindSystem<T>() : nullptr;
+}
+
 /// Shorthands for scripts.
 inline Engine& engine() { return Engine::Current(); }
 inline Time& GameTime() { return Engine::Current().time(); }

@@ -1,7 +1,8 @@
 #pragma once
 /// An engine service that takes part in the frame (input, physics,
 /// navigation, tweens, rendering, ...). Services are owned by the engine and
-/// created on first use through `Engine::System<T>()`.
+/// created on first use. Code reaches a service one way, `T::Get()` (or
+/// `T::Find()` where it may be gone), through `EngineService<T>` below.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
@@ -21,4 +22,14 @@ class EngineSystem {
   virtual void SceneLoaded() {}
   /// Runs the order in which services are stepped within a phase (lower first).
   virtual int Order() const { return 0; }
+};
+
+/// The one way to reach engine service T: `T::Get()` makes it on first use,
+/// `T::Find()` returns none when there is no engine or no such service (what
+/// components want while they are torn down). Defined in engine.h.
+template <class T>
+class EngineService : public EngineSystem {
+ public:
+  static T& Get();
+  static T* Find();
 };

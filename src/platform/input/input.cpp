@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include "platform/engine/engine.h"
+
 void Input::Press(Vec2 pos) { queue_.push_back({Pending::Press, pos, {}}); }
 void Input::Move(Vec2 pos) { queue_.push_back({Pending::Move, pos, {}}); }
 void Input::Release() { queue_.push_back({Pending::Release, {}, {}}); }
@@ -30,3 +32,6 @@ void Input::PollInput() {
   }
   queue_.clear();
 }
+
+// Services are reached through Get and Find from code that need not see the engine.
+template class EngineService<Input>;

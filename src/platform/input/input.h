@@ -13,7 +13,7 @@
 #include "core/math.h"
 #include "platform/engine/system.h"
 
-class Input : public EngineSystem {
+class Input : public EngineService<Input> {
  public:
   /// The reference canvas every screen position is measured on.
   static constexpr float kWidth = 1080.f;

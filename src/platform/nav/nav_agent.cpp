@@ -6,10 +6,6 @@
 
 STILLSHOT_COMPONENT(NavAgent);
 
-namespace {
-Navigation* FindNavigation() { return Engine::HasCurrent() ? Engine::Current().FindSystem<Navigation>() : nullptr; }
-}  // namespace
-
 void NavAgent::Reflect(Fields& f) {
   f("speed", speed);
   f("acceleration", acceleration);
@@ -22,7 +18,7 @@ void NavAgent::Reflect(Fields& f) {
 void NavAgent::OnEnable() { Navigation::Get().AddAgent(this); }
 
 void NavAgent::OnDisable() {
-  if (Navigation* nav = FindNavigation()) nav->RemoveAgent(this);
+  if (Navigation* nav = Navigation::Find()) nav->RemoveAgent(this);
 }
 
 bool NavAgent::SetDestination(Vec3 target) {
@@ -36,23 +32,23 @@ Vec3 NavAgent::Destination() const {
 }
 
 Vec3 NavAgent::Velocity() const {
-  Navigation* nav = FindNavigation();
+  Navigation* nav = Navigation::Find();
   return nav ? nav->Velocity(this) : Vec3(0);
 }
 
 float NavAgent::RemainingDistance() const {
-  Navigation* nav = FindNavigation();
+  Navigation* nav = Navigation::Find();
   return nav ? nav->RemainingDistance(this) : 0.f;
 }
 
 NavPathStatus NavAgent::PathStatus() const {
-  Navigation* nav = FindNavigation();
+  Navigation* nav = Navigation::Find();
   return nav ? nav->Status(this) : NavPathStatus::None;
 }
 
 void NavAgent::Stop() {
   stopped_ = true;
-  if (Navigation* nav = FindNavigation()) nav->Stop(this);
+  if (Navigation* nav = Navigation::Find()) nav->Stop(this);
 }
 
 bool NavAgent::Warp(Vec3 position) {

@@ -6,6 +6,6 @@
 bool Navigation::BuildFromScene(LayerMask layers) {
   std::vector<Vec3> vertices;
   std::vector<int> indices;
-  Physics().CollectTriangles(layers, vertices, indices);
+  PhysicsWorld::Get().CollectTriangles(layers, vertices, indices);
   return Build(vertices, indices);
 }

@@ -14,5 +14,5 @@ void NavSurface::OnEnable() { Navigation::Get().AddSurface(this); }
 
 void NavSurface::OnDisable() {
   if (!Engine::HasCurrent()) return;
-  if (Navigation* nav = Engine::Current().FindSystem<Navigation>()) nav->RemoveSurface(this);
+  if (Navigation* nav = Navigation::Find()) nav->RemoveSurface(this);
 }

@@ -43,7 +43,6 @@ Navigation::~Navigation() {
     if (NavAgent* a = r.get()) a->slot_ = -1;
 }
 
-Navigation& Navigation::Get() { return Engine::Current().System<Navigation>(); }
 
 LayerMask Navigation::GroundLayer() { return Layers::Mask({"Ground"}); }
 
@@ -354,3 +353,6 @@ void Navigation::Move(NavAgent* agent, float dt) {
   if (math::Length(flat) < kTurnMinSpeed) return;
   n->SetRotation(math::RotateTowards(n->Rotation(), math::LookRotation(flat), agent->angularSpeed * dt));
 }
+
+// Services are reached through Get and Find from code that need not see the engine.
+template class EngineService<Navigation>;

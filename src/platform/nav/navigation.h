@@ -21,7 +21,7 @@
 
 class NavSurface;
 
-class Navigation : public EngineSystem {
+class Navigation : public EngineService<Navigation> {
  public:
   /// Longest crowd step: a long frame in one step would scatter the agents.
   static constexpr float kMaxStep = 0.1f;
@@ -32,7 +32,6 @@ class Navigation : public EngineSystem {
   ~Navigation() override;
 
   /// The service of the current engine.
-  static Navigation& Get();
 
   /// Settings for meshes built from levels and surfaces.
   NavMeshSettings settings;

@@ -53,7 +53,7 @@ int CharacterController::Move(Vec3 motion) {
     flags_ = kCollidedNone;
     return flags_;
   }
-  physics_detail::MoveOutcome out = Physics().Internals().MoveController(*this, motion);
+  physics_detail::MoveOutcome out = PhysicsWorld::Get().Internals().MoveController(*this, motion);
   if (out.displacement != Vec3(0)) node()->SetPosition(node()->Position() + out.displacement);
   velocity_ = dt > 0 ? out.displacement / dt : Vec3(0);
   grounded_ = out.grounded;

@@ -9,13 +9,13 @@ STILLSHOT_COMPONENT(CharacterJoint);
 
 CharacterJoint::~CharacterJoint() {
   if (rec_)
-    if (PhysicsWorld* w = FindPhysics()) w->Internals().Remove(this);
+    if (PhysicsWorld* w = PhysicsWorld::Find()) w->Internals().Remove(this);
 }
 
-void CharacterJoint::OnEnable() { Physics().Internals().Add(this); }
+void CharacterJoint::OnEnable() { PhysicsWorld::Get().Internals().Add(this); }
 
 void CharacterJoint::OnDisable() {
-  if (PhysicsWorld* w = FindPhysics()) w->Internals().Remove(this);
+  if (PhysicsWorld* w = PhysicsWorld::Find()) w->Internals().Remove(this);
 }
 
 void CharacterJoint::Reflect(Fields& f) {
@@ -33,7 +33,7 @@ void CharacterJoint::Reflect(Fields& f) {
 
 void CharacterJoint::Changed() {
   if (rec_)
-    if (PhysicsWorld* w = FindPhysics()) w->Internals().Changed(this);
+    if (PhysicsWorld* w = PhysicsWorld::Find()) w->Internals().Changed(this);
 }
 
 void CharacterJoint::SetConnectedBody(RigidBody* body) {

@@ -5,15 +5,15 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/world_impl.h"
 
-void Collider::OnEnable() { Physics().Internals().Add(this); }
+void Collider::OnEnable() { PhysicsWorld::Get().Internals().Add(this); }
 
 Collider::~Collider() {
   if (rec_)
-    if (PhysicsWorld* w = FindPhysics()) w->Internals().Remove(this);
+    if (PhysicsWorld* w = PhysicsWorld::Find()) w->Internals().Remove(this);
 }
 
 void Collider::OnDisable() {
-  if (PhysicsWorld* w = FindPhysics()) w->Internals().Remove(this);
+  if (PhysicsWorld* w = PhysicsWorld::Find()) w->Internals().Remove(this);
 }
 
 void Collider::Reflect(Fields& f) { f("isTrigger", isTrigger_); }
@@ -33,5 +33,5 @@ RigidBody* Collider::attachedRigidBody() const {
 
 void Collider::ShapeChanged() {
   if (rec_)
-    if (PhysicsWorld* w = FindPhysics()) w->Internals().Changed(this);
+    if (PhysicsWorld* w = PhysicsWorld::Find()) w->Internals().Changed(this);
 }

@@ -1,5 +1,7 @@
 #include "platform/physics/physics_world.h"
 
+#include "platform/engine/engine.h"
+
 #include "platform/physics/character_joint.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
@@ -82,3 +84,6 @@ void PhysicsWorld::CollectTriangles(LayerMask mask, std::vector<Vec3>& vertices,
 void PhysicsWorld::Sync() { impl_->Sync(); }
 
 void PhysicsWorld::PhysicsStep(float dt) { impl_->Step(dt); }
+
+// Services are reached through Get and Find from code that need not see the engine.
+template class EngineService<PhysicsWorld>;

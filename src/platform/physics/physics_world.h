@@ -40,7 +40,7 @@ struct Hit {
   SceneNode node;       ///< the collider's node
 };
 
-class PhysicsWorld final : public EngineSystem {
+class PhysicsWorld final : public EngineService<PhysicsWorld> {
  public:
   /// A cast length meaning "no limit".
   static constexpr float kNoLimit = std::numeric_limits<float>::infinity();
@@ -83,10 +83,3 @@ class PhysicsWorld final : public EngineSystem {
   std::unique_ptr<physics_detail::WorldImpl> impl_;
 };
 
-/// The physics world of the running engine.
-inline PhysicsWorld& Physics() { return Engine::Current().System<PhysicsWorld>(); }
-
-/// The physics world if one exists (components use it while tearing down).
-inline PhysicsWorld* FindPhysics() {
-  return Engine::HasCurrent() ? Engine::Current().FindSystem<PhysicsWorld>() : nullptr;
-}

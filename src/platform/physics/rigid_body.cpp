@@ -15,7 +15,7 @@ using physics_detail::ToVec;
 
 RigidBody::~RigidBody() {
   if (rec_)
-    if (PhysicsWorld* w = FindPhysics()) w->Internals().Remove(this);
+    if (PhysicsWorld* w = PhysicsWorld::Find()) w->Internals().Remove(this);
 }
 
 void RigidBody::OnEnable() {
@@ -24,11 +24,11 @@ void RigidBody::OnEnable() {
       Log::Warning("A second rigid body on " + node()->name + " is ignored");
       return;
     }
-  Physics().Internals().Add(this);
+  PhysicsWorld::Get().Internals().Add(this);
 }
 
 void RigidBody::OnDisable() {
-  if (PhysicsWorld* w = FindPhysics()) w->Internals().Remove(this);
+  if (PhysicsWorld* w = PhysicsWorld::Find()) w->Internals().Remove(this);
 }
 
 void RigidBody::Reflect(Fields& f) {
@@ -47,7 +47,7 @@ RigidBody* RigidBody::AddTo(Node* node) {
 
 void RigidBody::Changed() {
   if (rec_)
-    if (PhysicsWorld* w = FindPhysics()) w->Internals().Changed(this);
+    if (PhysicsWorld* w = PhysicsWorld::Find()) w->Internals().Changed(this);
 }
 
 void RigidBody::SetMass(float mass) {
@@ -101,14 +101,14 @@ void RigidBody::SetAngularVelocity(Vec3 w) {
 
 Vec3 RigidBody::worldCenterOfMass() const {
   if (!rec_) return node() ? node()->Position() : Vec3(0);
-  Physics().Sync();
+  PhysicsWorld::Get().Sync();
   if (!rec_->rb) return node()->Position();
   return ToVec(rec_->rb->getCenterOfMassPosition());
 }
 
 void RigidBody::AddForce(Vec3 force, ForceMode mode) {
   if (!rec_) return;
-  Physics().Sync();
+  PhysicsWorld::Get().Sync();
   btRigidBody* rb = rec_->rb.get();
   if (!rb || !rec_->dynamic) return;  // kinematic bodies ignore forces
   // A sleeping body ignores forces until it is woken.

@@ -71,7 +71,7 @@ CameraLens Camera::Lens() const {
 
 Camera* Camera::Main() {
   if (!Engine::HasCurrent()) return nullptr;
-  auto* rs = Engine::Current().FindSystem<RenderSystem>();
+  auto* rs = RenderSystem::Find();
   return rs ? rs->MainCamera() : nullptr;
 }
 

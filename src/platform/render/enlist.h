@@ -7,11 +7,11 @@
 
 template <class T>
 void Enlist(ComponentList<T> RenderSystem::*list, T* c) {
-  (Engine::Current().System<RenderSystem>().*list).Add(c);
+  (RenderSystem::Get().*list).Add(c);
 }
 
 template <class T>
 void Delist(ComponentList<T> RenderSystem::*list, T* c) {
   if (!Engine::HasCurrent()) return;
-  if (auto* rs = Engine::Current().FindSystem<RenderSystem>()) (rs->*list).Remove(c);
+  if (auto* rs = RenderSystem::Find()) (rs->*list).Remove(c);
 }

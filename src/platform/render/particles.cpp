@@ -76,7 +76,7 @@ float ParticleSystem::SizeAt(const Particle& p) const {
 }
 
 void ParticleSystem::OnCreate() {
-  rng_ = Engine::Current().System<RenderSystem>().NextEffectSeed();
+  rng_ = RenderSystem::Get().NextEffectSeed();
   if (playOnCreate) Play();
 }
 

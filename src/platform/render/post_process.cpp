@@ -8,7 +8,7 @@ STILLSHOT_COMPONENT(PostProcessVolume);
 
 PostProcessVolume* PostProcessVolume::Current() {
   if (!Engine::HasCurrent()) return nullptr;
-  auto* rs = Engine::Current().FindSystem<RenderSystem>();
+  auto* rs = RenderSystem::Find();
   return rs ? rs->volumes.First() : nullptr;
 }
 

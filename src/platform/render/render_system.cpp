@@ -60,3 +60,6 @@ bool WritePng(const std::string& file, const CanvasImage& image) {
     return false;
   return stbi_write_png(file.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
 }
+
+// Services are reached through Get and Find from code that need not see the engine.
+template class EngineService<RenderSystem>;

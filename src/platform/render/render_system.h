@@ -22,7 +22,7 @@ class Outline;
 class ParticleSystem;
 class PostProcessVolume;
 
-class RenderSystem : public EngineSystem {
+class RenderSystem : public EngineService<RenderSystem> {
  public:
   RenderSystem();
   ~RenderSystem() override;

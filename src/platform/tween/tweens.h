@@ -34,6 +34,7 @@
 
 class Node;
 class Object;
+class Tweens;
 
 namespace tween_detail {
 class Pool;
@@ -41,7 +42,7 @@ class Pool;
 // The engine calls its services' phase hook `Tweens`, which is also the name
 // of the library's class; a class cannot declare a member named after itself,
 // so the hook is overridden here and handed on under another name.
-class TweenPhase : public EngineSystem {
+class TweenPhase : public EngineService<::Tweens> {
  public:
   void Tweens(float scaledDt, float realDt) final { Advance(scaledDt, realDt); }
   virtual void Advance(float scaledDt, float realDt) = 0;
@@ -52,9 +53,6 @@ class Tweens : public tween_detail::TweenPhase {
  public:
   Tweens();
   ~Tweens() override;
-
-  /// The library of the current engine.
-  static Tweens& Get();
 
   // ---- node tweens; the node is the target ----
   /// Local scale to `end`.

@@ -16,10 +16,10 @@ void Canvas::OnCreate() {
   if (!IsWorldSpace() && IsRoot()) PinToScreen();
 }
 
-void Canvas::OnEnable() { Engine::Current().System<UiSystem>().Register(this); }
+void Canvas::OnEnable() { UiSystem::Get().Register(this); }
 
 void Canvas::OnDisable() {
-  if (auto* ui = Engine::Current().FindSystem<UiSystem>()) ui->Unregister(this);
+  if (auto* ui = UiSystem::Find()) ui->Unregister(this);
 }
 
 bool Canvas::IsRoot() const {

@@ -11,7 +11,7 @@
 namespace {
 
 void Build(Engine& engine, UiDrawList& out) {
-  UiSystem& ui = engine.System<UiSystem>();
+  UiSystem& ui = UiSystem::Get();
   std::vector<UiLocalQuad> local;
   for (Canvas* canvas : ui.Canvases()) {
     bool world = canvas->IsWorldSpace();

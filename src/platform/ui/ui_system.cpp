@@ -78,7 +78,7 @@ std::vector<SceneNode> UiSystem::HitTest(Vec2 point) {
 }
 
 bool UiSystem::IsPointerOverUi() {
-  Input* in = Engine::Current().FindSystem<Input>();
+  Input* in = Input::Find();
   return in && !HitTest(in->PointerPosition()).empty();
 }
 
@@ -95,7 +95,7 @@ std::optional<Vec2> UiSystem::CentreOf(const std::string& nodeName) {
 }
 
 std::optional<Vec2> UiCentreOf(Engine& engine, const std::string& nodeName) {
-  return engine.System<UiSystem>().CentreOf(nodeName);
+  return UiSystem::Get().CentreOf(nodeName);
 }
 
 namespace {
@@ -115,7 +115,7 @@ Node* Topmost(UiSystem& ui, Vec2 p) {
 }  // namespace
 
 void UiSystem::PollInput() {
-  Input* in = Engine::Current().FindSystem<Input>();
+  Input* in = Input::Find();
   UpdateLayout();
   if (!in) return;
   Vec2 pos = in->PointerPosition();
@@ -160,3 +160,6 @@ void UiSystem::Frame(float, float) {
   pendingClick_.reset();
   if (auto* h = Live<UiClickHandler>(click)) h->OnClick(pendingClickEvent_);
 }
+
+// Services are reached through Get and Find from code that need not see the engine.
+template class EngineService<UiSystem>;

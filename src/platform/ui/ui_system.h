@@ -11,7 +11,7 @@
 ///     one found at the press.
 /// Inactive nodes and disabled components get nothing, also when they were
 /// switched off between the press and the release.
-/// Reach it with `Engine::Current().System<UiSystem>()`.
+/// Reach it with `UiSystem::Get()`.
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,7 +28,7 @@ class Canvas;
 class Engine;
 struct UiGeometry;
 
-class UiSystem : public EngineSystem {
+class UiSystem : public EngineService<UiSystem> {
  public:
   /// Right after the input layer (-100), before any script runs.
   int Order() const override { return -90; }

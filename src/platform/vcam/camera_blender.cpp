@@ -71,9 +71,9 @@ void CameraBlender::Apply(const CameraState& s) {
   if (Camera* cam = GetComponent<Camera>()) cam->fieldOfView = s.fieldOfView;
 }
 
-void CameraBlender::OnEnable() { Engine::Current().System<VirtualCameraSystem>().blenders.Add(this); }
+void CameraBlender::OnEnable() { VirtualCameraSystem::Get().blenders.Add(this); }
 
 void CameraBlender::OnDisable() {
-  if (auto* sys = Engine::HasCurrent() ? Engine::Current().FindSystem<VirtualCameraSystem>() : nullptr)
+  if (auto* sys = VirtualCameraSystem::Find())
     sys->blenders.Remove(this);
 }

@@ -1,5 +1,7 @@
 #include "platform/vcam/vcam_system.h"
 
+#include "platform/engine/engine.h"
+
 #include "platform/vcam/camera_blender.h"
 #include "platform/vcam/virtual_camera.h"
 
@@ -11,3 +13,6 @@ void VirtualCameraSystem::Frame(float scaledDt, float realDt) {
   cameras.ForEach([&](VirtualCamera& c) { c.AdvanceNoise(scaledDt); });
   blenders.ForEach([&](CameraBlender& b) { b.Step(realDt, cameras); });
 }
+
+// Services are reached through Get and Find from code that need not see the engine.
+template class EngineService<VirtualCameraSystem>;

@@ -11,13 +11,14 @@
 class VirtualCamera;
 class CameraBlender;
 
-class VirtualCameraSystem : public EngineSystem {
+class VirtualCameraSystem : public EngineService<VirtualCameraSystem> {
  public:
   ComponentList<VirtualCamera> cameras;
   ComponentList<CameraBlender> blenders;
 
   /// The enabled virtual camera with this node name, or nullptr.
   VirtualCamera* Find(const std::string& name) const;
+  using EngineService<VirtualCameraSystem>::Find;
 
   std::uint64_t NextActivation() { return ++activations_; }
 

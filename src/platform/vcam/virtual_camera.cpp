@@ -56,12 +56,12 @@ CameraState VirtualCamera::State() const {
 void VirtualCamera::AdvanceNoise(float dt) { noiseTime_ += static_cast<double>(dt) * noise.frequencyGain; }
 
 void VirtualCamera::OnEnable() {
-  auto& sys = Engine::Current().System<VirtualCameraSystem>();
+  auto& sys = VirtualCameraSystem::Get();
   activation_ = sys.NextActivation();
   sys.cameras.Add(this);
 }
 
 void VirtualCamera::OnDisable() {
-  if (auto* sys = Engine::HasCurrent() ? Engine::Current().FindSystem<VirtualCameraSystem>() : nullptr)
+  if (auto* sys = VirtualCameraSystem::Find())
     sys->cameras.Remove(this);
 }

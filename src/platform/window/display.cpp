@@ -45,21 +45,21 @@ void Display::Attach(Engine& engine) {
   if (!window_) return;
   if (!window_->Attach(engine)) Log::Error("the renderer could not start; frames will be blank");
   // Offscreen runs exist for the picture: draw only its frame.
-  engine.System<RenderSystem>().SetDrawOnlyCaptures(window_->Offscreen());
+  RenderSystem::Get().SetDrawOnlyCaptures(window_->Offscreen());
 }
 
 void Display::BeforeFrame(Engine& engine) {
   if (options_.screenshot.empty() || armed_ || done_ || !window_) return;
   // The frame about to run is frameCount + 1.
   if (static_cast<long>(engine.time().frameCount) + 1 >= shotFrame_) {
-    engine.System<RenderSystem>().RequestScreenshot(options_.screenshot);
+    RenderSystem::Get().RequestScreenshot(options_.screenshot);
     armed_ = true;
   }
 }
 
 void Display::AfterFrame(Engine& engine) {
   if (!armed_ || done_) return;
-  auto result = engine.System<RenderSystem>().ScreenshotWritten();
+  auto result = RenderSystem::Get().ScreenshotWritten();
   if (!result) return;
   done_ = true;
   ok_ = *result;

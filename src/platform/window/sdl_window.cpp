@@ -68,14 +68,14 @@ bool SdlWindow::Attach(Engine& engine) {
   };
   auto device = std::make_unique<GlRenderDevice>(std::move(surface));
   bool ok = device->Ok();
-  engine.System<RenderSystem>().InstallDevice(std::move(device));
+  RenderSystem::Get().InstallDevice(std::move(device));
   Engine* e = &engine;
-  engine.System<Input>().AddSource([this, e](Input&) { PumpEvents(*e); });
+  Input::Get().AddSource([this, e](Input&) { PumpEvents(*e); });
   return ok;
 }
 
 void SdlWindow::PumpEvents(Engine& engine) {
-  Input& input = engine.System<Input>();
+  Input& input = Input::Get();
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) events_.Handle(ev, input, engine);
 }

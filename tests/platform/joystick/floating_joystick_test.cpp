@@ -56,7 +56,7 @@ class JoystickTest : public SceneTest {
     stick->Author(ring, knob, handleRange, deadZone);
     Step();
   }
-  Input& input() { return engine().System<Input>(); }
+  Input& input() { return Input::Get(); }
   Vec2 RingCentre() { return UiGeometryOf(ring)->Centre(); }
   Vec2 KnobCentre() { return UiGeometryOf(knob)->Centre(); }
   void Press(Vec2 p) {

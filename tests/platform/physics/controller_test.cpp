@@ -13,7 +13,7 @@ struct Walker : Component {
   float speed = 5;
   void OnFrame() override {
     auto* cc = GetComponent<CharacterController>();
-    cc->Move((stick * speed + Physics().Gravity()) * GameTime().deltaTime);
+    cc->Move((stick * speed + PhysicsWorld::Get().Gravity()) * GameTime().deltaTime);
   }
 };
 

@@ -26,6 +26,6 @@ class PhysicsTest : public SceneTest {
     return c;
   }
 
-  PhysicsWorld& world() { return Physics(); }
+  PhysicsWorld& world() { return PhysicsWorld::Get(); }
   static LayerMask Only(int layer) { return LayerMask{1u << layer}; }
 };

@@ -21,7 +21,7 @@ TEST_F(Triangles, BoxesGiveTwelveOutwardTrianglesInWorldSpace) {
   box->node()->SetEulerAngles({0, 90, 0});
   std::vector<Vec3> v;
   std::vector<int> idx;
-  Physics().CollectTriangles(Layers::Mask({"Ground"}), v, idx);
+  PhysicsWorld::Get().CollectTriangles(Layers::Mask({"Ground"}), v, idx);
   ASSERT_EQ(idx.size(), 36u);
   Vec3 lo(1e9f), hi(-1e9f);
   for (int i : idx) {
@@ -54,11 +54,11 @@ TEST_F(Triangles, OnlySolidStaticCollidersOnTheMaskCount) {
 
   std::vector<Vec3> v;
   std::vector<int> idx;
-  Physics().CollectTriangles(Layers::Mask({"Ground"}), v, idx);
+  PhysicsWorld::Get().CollectTriangles(Layers::Mask({"Ground"}), v, idx);
   EXPECT_EQ(idx.size(), 2u * 36u) << "the floor and the kinematic platform";
   // Appends, with indices past what was there.
   std::size_t before = v.size();
-  Physics().CollectTriangles(Layers::Mask({"Ground"}), v, idx);
+  PhysicsWorld::Get().CollectTriangles(Layers::Mask({"Ground"}), v, idx);
   EXPECT_EQ(idx.size(), 4u * 36u);
   EXPECT_GE(idx[72], static_cast<int>(before));
 }
@@ -67,7 +67,7 @@ TEST_F(Triangles, RoundShapesAndMeshesAreClosedOutwardSurfaces) {
   Ball("Ball", {0, 0, 0}, 1.f);
   std::vector<Vec3> v;
   std::vector<int> idx;
-  Physics().CollectTriangles(Only(0), v, idx);
+  PhysicsWorld::Get().CollectTriangles(Only(0), v, idx);
   ASSERT_FALSE(idx.empty());
   ExpectOutward(v, idx, {0, 0, 0});
   for (int i : idx) EXPECT_NEAR(math::Length(v[i]), 1.f, 1e-4f);
@@ -81,7 +81,7 @@ TEST_F(Triangles, RoundShapesAndMeshesAreClosedOutwardSurfaces) {
     c->SetHeight(3);
     std::vector<Vec3> cv;
     std::vector<int> ci;
-    Physics().CollectTriangles(Only(1), cv, ci);
+    PhysicsWorld::Get().CollectTriangles(Only(1), cv, ci);
     ASSERT_FALSE(ci.empty());
     ExpectOutward(cv, ci, {10, 0, 0});
     float reach = 0;
@@ -96,7 +96,7 @@ TEST_F(Triangles, RoundShapesAndMeshesAreClosedOutwardSurfaces) {
   ramp->AddComponent<MeshCollider>()->SetMesh("wedge");
   std::vector<Vec3> mv;
   std::vector<int> mi;
-  Physics().CollectTriangles(Only(3), mv, mi);
+  PhysicsWorld::Get().CollectTriangles(Only(3), mv, mi);
   EXPECT_EQ(mi.size(), primitives::Get("wedge")->indices.size());
   ExpectOutward(mv, mi, {0, -0.2f, 0.5f});
 }

@@ -33,7 +33,7 @@ class DrawListTest : public SceneTest {
 
   FrameDrawList Build() {
     FrameDrawList f;
-    engine().System<RenderSystem>().BuildDrawList(f);
+    RenderSystem::Get().BuildDrawList(f);
     return f;
   }
 

@@ -107,7 +107,7 @@ TEST_F(ParticlesTest, ParticlesAreDrawnBackToFrontFromTheCamera) {
   Effect({0, 0, 9});
   Step();
   FrameDrawList f;
-  engine().System<RenderSystem>().BuildDrawList(f);
+  RenderSystem::Get().BuildDrawList(f);
   ASSERT_EQ(f.particles.size(), 40u);
   for (std::size_t i = 1; i < f.particles.size(); ++i)
     EXPECT_GE(f.particles[i - 1].centre.z, f.particles[i].centre.z - 1e-4f);

@@ -34,7 +34,7 @@ class Showcase : public ::testing::Test {
     ASSERT_NE(window_, nullptr) << "no offscreen GLES context";
     engine_ = std::make_unique<Engine>();
     ASSERT_TRUE(window_->Attach(*engine_));
-    engine_->System<RenderSystem>().SetDrawOnlyCaptures(true);
+    RenderSystem::Get().SetDrawOnlyCaptures(true);
     engine_->SetContentRoot(std::string(STILLSHOT_TEST_DIR) + "/platform/render/content");
     engine_->LoadSceneNow(0);
     // Let the burst spread out.
@@ -44,7 +44,7 @@ class Showcase : public ::testing::Test {
 
   Picture Capture() {
     std::string file = TempFile(std::to_string(++shots_) + ".png");
-    auto& rs = engine_->System<RenderSystem>();
+    auto& rs = RenderSystem::Get();
     rs.RequestScreenshot(file);
     engine_->Tick(0.f);  // a frame that moves nothing
     EXPECT_EQ(rs.ScreenshotWritten(), std::optional<bool>(true));

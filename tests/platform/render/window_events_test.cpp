@@ -12,8 +12,8 @@ class WindowEvents : public SceneTest {
  protected:
   WindowEvents() { events.SetWindowSize({1080, 960}); }  // wide: canvas at x 270..810
 
-  void Send(const SDL_Event& e) { events.Handle(e, engine().System<Input>(), engine()); }
-  Input& In() { return engine().System<Input>(); }
+  void Send(const SDL_Event& e) { events.Handle(e, Input::Get(), engine()); }
+  Input& In() { return Input::Get(); }
 
   static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};

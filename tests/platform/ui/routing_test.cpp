@@ -277,7 +277,7 @@ namespace {
 struct ReleaseReader : Component {
   std::vector<std::string>* log = nullptr;
   void OnFrame() override {
-    if (Engine::Current().System<Input>().PointerReleased()) log->push_back("script saw the release");
+    if (Input::Get().PointerReleased()) log->push_back("script saw the release");
   }
 };
 }  // namespace

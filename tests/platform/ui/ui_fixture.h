@@ -31,8 +31,8 @@ class UiTest : public SceneTest {
     n->AddComponent<Image>();
     return n;
   }
-  Input& input() { return engine().System<Input>(); }
-  UiSystem& ui() { return engine().System<UiSystem>(); }
+  Input& input() { return Input::Get(); }
+  UiSystem& ui() { return UiSystem::Get(); }
   /// Screen point of a position relative to the screen centre.
   static Vec2 Screen(Vec2 fromCentre) { return Vec2(540, 960) + fromCentre; }
 

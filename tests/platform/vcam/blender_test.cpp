@@ -151,8 +151,8 @@ TEST_F(BlenderTest, LensFieldOfViewChangesReachTheRealCamera) {
   fps->fieldOfView = 46;
   Step();
   EXPECT_FLOAT_EQ(camera->fieldOfView, 46.f);
-  EXPECT_EQ(engine().System<VirtualCameraSystem>().Find("FPS"), fps);
-  EXPECT_EQ(engine().System<VirtualCameraSystem>().Find("fps"), nullptr);
+  EXPECT_EQ(VirtualCameraSystem::Get().Find("FPS"), fps);
+  EXPECT_EQ(VirtualCameraSystem::Get().Find("fps"), nullptr);
 }
 
 class NoiseTest : public BlenderTest {};
