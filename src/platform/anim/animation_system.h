@@ -16,7 +16,7 @@ class AnimationSystem : public EngineService<AnimationSystem> {
 
   void Frame(float scaledDt, float realDt) override;
   // After navigation (-10): the agents have moved the nodes.
-  int Order() const override { return 10; }
+  SystemSlot Slot() const override { return SystemSlot::Animation; }
 
   void Add(Animator* a);
   void Remove(Animator* a);

@@ -130,7 +130,7 @@ class Engine {
   void UnloadActiveScene();
   void DestroyNow(Object* obj);
   void ReleaseGraveyard();
-  std::vector<EngineSystem*> OrderedSystems();
+  const std::vector<EngineSystem*>& OrderedSystems();
   void CloneInto(const Node* src, Node* dst, std::map<const Object*, Object*>& map,
                  std::vector<std::pair<const Component*, Component*>>& comps);
 
@@ -151,7 +151,8 @@ class Engine {
   std::vector<std::shared_ptr<Object>> graveyard_;
   std::optional<int> pendingLoad_;
   std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
-  std::vector<EngineSystem*> systemOrder_;
+  std::vector<EngineSystem*> systemOrder_;  // by SystemSlot
+  bool systemsDirty_ = false;
   bool quitting_ = false, quitRequested_ = false, paused_ = false;
   bool inTick_ = false;
 };
@@ -215,7 +216,9 @@ template <class T>
 T& Engine::InstallSystem(std::unique_ptr<T> s) {
   T* raw = s.get();
   systems_[std::type_index(typeid(T))] = std::move(s);
-  systemOrder_.clear();
+  // Re-sorted when the next phase starts, so that a phase that is walking the
+  // list while a service is made keeps a valid list.
+  systemsDirty_ = true;
   return *raw;
 }
 

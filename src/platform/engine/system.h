@@ -1,4 +1,19 @@
 #pragma once
+/// The engine's services in the order `Engine::Tick` steps them within each
+/// phase; a phase calls only the services that take part in it.
+enum class SystemSlot {
+  Input,           ///< PollInput: the pointer and keys of this frame
+  Ui,              ///< PollInput: routes the pointer to widgets, after Input has it;
+                   ///< Frame: layout; SceneLoaded / SceneUnloading: canvases
+  Navigation,      ///< Frame: the crowd moves the agents after the scripts set destinations
+  Physics,         ///< PhysicsStep: one world step after the scripts' OnPhysicsStep
+  Tweens,          ///< Tweens: tweens and delayed calls
+  Other,           ///< any service not named here (tests' spies)
+  Animation,       ///< Frame: poses from what the agents and scripts did this frame
+  VirtualCameras,  ///< Frame: the blend, after everything that moves what cameras follow
+  Render,          ///< Frame: particles; Render: the picture, last of all
+};
+
 /// An engine service that takes part in the frame (input, physics,
 /// navigation, tweens, rendering, ...). Services are owned by the engine and
 /// created on first use. Code reaches a service one way, `T::Get()` (or
@@ -20,8 +35,8 @@ class EngineSystem {
   virtual void SceneUnloading() {}
   /// A scene has been loaded and its scripts created.
   virtual void SceneLoaded() {}
-  /// Runs the order in which services are stepped within a phase (lower first).
-  virtual int Order() const { return 0; }
+  /// Where this service stands in the frame order below.
+  virtual SystemSlot Slot() const { return SystemSlot::Other; }
 };
 
 /// The one way to reach engine service T: `T::Get()` makes it on first use,

@@ -34,7 +34,7 @@ class Input : public EngineService<Input> {
 
   /// The frame's first step: applies what was fed since the last frame.
   void PollInput() override;
-  int Order() const override { return -100; }
+  SystemSlot Slot() const override { return SystemSlot::Input; }
 
   /// Called at the start of each PollInput, before queued events apply: the
   /// window backend pumps its events here, the input script feeds its lines.

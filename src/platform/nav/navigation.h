@@ -60,7 +60,7 @@ class Navigation : public EngineService<Navigation> {
   // ---- engine hooks ----
   void Frame(float scaledDt, float realDt) override;
   // Before the animators and rigs, which pose the nodes the agents moved.
-  int Order() const override { return -10; }
+  SystemSlot Slot() const override { return SystemSlot::Navigation; }
 
   // ---- for NavAgent and NavSurface ----
   void AddAgent(NavAgent* agent);

@@ -75,6 +75,7 @@ class PhysicsWorld final : public EngineService<PhysicsWorld> {
   void Sync();
 
   void PhysicsStep(float dt) override;
+  SystemSlot Slot() const override { return SystemSlot::Physics; }
 
   /// The internals, for the physics components.
   physics_detail::WorldImpl& Internals() { return *impl_; }

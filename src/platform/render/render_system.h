@@ -58,7 +58,7 @@ class RenderSystem : public EngineService<RenderSystem> {
 
   void Frame(float scaledDt, float realDt) override;
   void Render() override;
-  int Order() const override { return 100; }
+  SystemSlot Slot() const override { return SystemSlot::Render; }
 
  private:
   std::unique_ptr<RenderDevice> device_;

@@ -46,6 +46,7 @@ class TweenPhase : public EngineService<::Tweens> {
  public:
   void Tweens(float scaledDt, float realDt) final { Advance(scaledDt, realDt); }
   virtual void Advance(float scaledDt, float realDt) = 0;
+  SystemSlot Slot() const final { return SystemSlot::Tweens; }
 };
 }  // namespace tween_detail
 

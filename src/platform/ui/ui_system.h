@@ -31,7 +31,7 @@ struct UiGeometry;
 class UiSystem : public EngineService<UiSystem> {
  public:
   /// Right after the input layer (-100), before any script runs.
-  int Order() const override { return -90; }
+  SystemSlot Slot() const override { return SystemSlot::Ui; }
   void PollInput() override;
   /// Delivers the frame's click after every script's per-frame hook.
   void Frame(float scaledDt, float realDt) override;

@@ -24,7 +24,7 @@ class VirtualCameraSystem : public EngineService<VirtualCameraSystem> {
 
   void Frame(float scaledDt, float realDt) override;
   /// Before rendering and particles, after other frame services (agents move nodes).
-  int Order() const override { return 50; }
+  SystemSlot Slot() const override { return SystemSlot::VirtualCameras; }
 
  private:
   std::uint64_t activations_ = 0;
