@@ -35,6 +35,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   auto* shotOpt = app.add_option("--screenshot-frame", shotFrame, "the frame --screenshot renders")->check(CLI::NonNegativeNumber);
   app.add_option("--preview-level", o.previewLevel, "with --screenshot: a top-down picture of one level template");
   app.add_flag("--reset", o.reset, "delete every stored setting before starting");
+  app.add_flag("--startup-times", o.startupTimes, "print to stderr where the start-up went, at the first menu frame");
   app.add_flag("--print-settings", o.printSettings, "print every stored key as JSON, then exit");
   app.add_option("--set-int", setInt, "store KEY=VALUE as an int (repeatable), then exit");
   app.add_option("--set-float", setFloat, "store KEY=VALUE as a float (repeatable), then exit");

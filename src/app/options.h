@@ -22,6 +22,7 @@ struct Options {
   std::string previewLevel;
   bool reset = false;
   bool printSettings = false;
+  bool startupTimes = false;  ///< print where start-up went, at the first menu frame
   std::vector<std::pair<std::string, int>> setInts;
   std::vector<std::pair<std::string, float>> setFloats;
 };

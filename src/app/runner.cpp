@@ -9,8 +9,10 @@
 #include "app/level_preview.h"
 #include "app/monkey.h"
 #include "app/options.h"
+#include "app/startup_times.h"
 #include "app/trace.h"
 #include "core/event.h"
+#include "flow/game_manager.h"
 #include "platform/analytics/analytics.h"
 #include "platform/engine/content.h"
 #include "platform/engine/engine.h"
@@ -44,6 +46,7 @@ int PrintSettings() {
 }  // namespace
 
 int RunStillshot(int argc, char** argv) {
+  StartupTimes startup;
   Options opt;
   if (auto code = ParseOptions(argc, argv, opt)) return *code;
   if (!opt.previewLevel.empty()) return RunLevelPreview(opt);
@@ -75,6 +78,13 @@ int RunStillshot(int argc, char** argv) {
     }
   }
 
+  int logSink = Log::AddSink([](LogLevel, const std::string& text) { FrameJournal::Get().log.push_back(text); });
+  Event::observer_ = [](const std::string& name) { FrameJournal::Get().events.push_back(name); };
+  // The analytics SDK's start-up runs on its own thread: begun before the
+  // window, it is done by the time the window and its shaders are (the
+  // loading scene expects it started).
+  Analytics::Get();
+
   // The window, an offscreen surface for a headless screenshot, or nothing
   // at all for plain headless runs. It outlives the engine, whose renderer
   // draws into it.
@@ -82,20 +92,23 @@ int RunStillshot(int argc, char** argv) {
   if (!display.Open({.headless = opt.headless,
                      .screenshot = opt.screenshot,
                      .screenshotFrame = opt.screenshotFrame,
-                     .stopAfterScreenshot = !opt.frames}))
+                     .stopAfterScreenshot = !opt.frames})) {
+    Event::observer_ = nullptr;
+    Log::RemoveSink(logSink);
+    Analytics::Shutdown();
     return 1;
+  }
+  startup.Mark("window");
 
   Random::Seed(opt.seed.value_or(static_cast<unsigned long long>(
       std::chrono::steady_clock::now().time_since_epoch().count())));
-  int logSink = Log::AddSink([](LogLevel, const std::string& text) { FrameJournal::Get().log.push_back(text); });
-  Event::observer_ = [](const std::string& name) { FrameJournal::Get().events.push_back(name); };
-
   int exitCode = 0;
   {
     Engine engine;
     if (!opt.contentDir.empty()) engine.SetContentRoot(opt.contentDir);
     Input& input = Input::Get();
     display.Attach(engine);
+    startup.Mark("renderer");
     bool scriptQuit = false;
     if (script) {
       script->SetUiLocator([&engine](const std::string& name) { return UiCentreOf(engine, name); });
@@ -115,10 +128,10 @@ int RunStillshot(int argc, char** argv) {
       monkey = std::make_unique<Monkey>(*opt.monkey, [&engine](const std::string& name) { return UiCentreOf(engine, name); });
       input.AddSource([&monkey](Input& in) { monkey->Feed(in); });
     }
-    Analytics::Get();  // starts the SDK's background start-up now, as the loading scene expects
     // With a fixed frame time a run must repeat exactly, so the loading scene
     // may not race the SDK's start-up thread: wait for it before frame 1.
     if (opt.fps) Analytics::Get().WaitReady();
+    startup.Mark("analytics");
 
     try {
       // Authored buttons name their operations; a misspelt one is a content
@@ -133,6 +146,8 @@ int RunStillshot(int argc, char** argv) {
       };
       engine.LoadSceneNow(0);
       checkScene();
+      startup.Mark("loading scene");
+      bool menuSeen = !opt.startupTimes;  // marks are kept only when asked for
       const float fixedDt = opt.fps ? 1.f / static_cast<float>(*opt.fps) : 0.f;
       auto last = std::chrono::steady_clock::now();
       long frame = 0;
@@ -155,6 +170,15 @@ int RunStillshot(int argc, char** argv) {
         display.AfterFrame(engine);
         ++frame;
         if (trace) trace->WriteFrame(engine);
+        if (!menuSeen) {
+          startup.Mark("frame " + std::to_string(frame));
+          // As the trace reports it: the first frame whose status is the menu.
+          GameManager* game = engine.FindFirst<GameManager>();
+          if (game && game->gameStatus == GameManager::GameStatus::MENU) {
+            menuSeen = true;
+            startup.Print();
+          }
+        }
         FrameJournal::Get().Clear();
         if (display.Finished()) break;
         if (bot && bot->Finished()) break;

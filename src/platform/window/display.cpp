@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/render/render_system.h"
+#include "platform/store/settings_store.h"
 #include "platform/window/sdl_window.h"
 
 Display::Display() = default;
@@ -43,7 +44,8 @@ bool Display::Open(const Options& o) {
 
 void Display::Attach(Engine& engine) {
   if (!window_) return;
-  if (!window_->Attach(engine)) Log::Error("the renderer could not start; frames will be blank");
+  // Beside the settings: the data directory is the program's own, per user.
+  if (!window_->Attach(engine, SettingsStore::DataDir() / "gl_programs.bin")) Log::Error("the renderer could not start; frames will be blank");
   // Offscreen runs exist for the picture: draw only its frame.
   RenderSystem::Get().SetDrawOnlyCaptures(window_->Offscreen());
 }

@@ -60,8 +60,9 @@ SdlWindow::~SdlWindow() {
 
 void SdlWindow::DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
 
-bool SdlWindow::Attach(Engine& engine) {
+bool SdlWindow::Attach(Engine& engine, const std::filesystem::path& programCache) {
   GlRenderDevice::Surface surface;
+  surface.programCache = programCache;
   surface.drawableSize = [this](int& w, int& h) { DrawableSize(w, h); };
   surface.swap = [this] {
     if (!offscreen_) SDL_GL_SwapWindow(window_);

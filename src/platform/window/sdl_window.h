@@ -3,6 +3,7 @@
 /// resizable (the canvas letterboxes to 9:16), or an offscreen surface of the
 /// same kind for screenshots where there is no display. Attaching it to an
 /// engine installs the GL renderer and feeds the window's events to input.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,7 +31,8 @@ class SdlWindow {
 
   /// Installs the GL renderer in `engine` and pumps this window's events at
   /// the start of each of its frames. The window must outlive the engine.
-  bool Attach(Engine& engine);
+  /// Linked programs are kept in `programCache` between runs (empty: none).
+  bool Attach(Engine& engine, const std::filesystem::path& programCache = {});
   /// Handles pending events now (the runner calls it while the engine is
   /// paused, when no frame runs to pump them).
   void PumpEvents(Engine& engine);

@@ -30,12 +30,18 @@ void DrawMesh(const GlMeshCache::Gpu& g, int& drawCalls) {
 }  // namespace
 
 GlRenderDevice::GlRenderDevice(Surface surface) : surface_(std::move(surface)) {
-  ok_ = shadow_.Build("shadow", gl_shaders::kShadowVs, gl_shaders::kShadowFs) &&
-        lit_.Build("lit", gl_shaders::kLitVs, gl_shaders::kLitFs) &&
-        outline_.Build("outline", gl_shaders::kOutlineVs, gl_shaders::kFlatFs) &&
-        sky_.Build("sky", gl_shaders::kFullscreenVs, gl_shaders::kSkyFs) &&
-        post_.Build("post", gl_shaders::kFullscreenVs, gl_shaders::kPostFs) &&
-        particle_.Build("particles", gl_shaders::kParticleVs, gl_shaders::kParticleFs) && ui_.Init();
+  {
+    GlProgramCache cache(surface_.programCache);
+    ok_ = shadow_.Build("shadow", gl_shaders::kShadowVs, gl_shaders::kShadowFs, &cache) &&
+          lit_.Build("lit", gl_shaders::kLitVs, gl_shaders::kLitFs, &cache) &&
+          outline_.Build("outline", gl_shaders::kOutlineVs, gl_shaders::kFlatFs, &cache) &&
+          sky_.Build("sky", gl_shaders::kFullscreenVs, gl_shaders::kSkyFs, &cache) &&
+          post_.Build("post", gl_shaders::kFullscreenVs, gl_shaders::kPostFs, &cache) &&
+          particle_.Build("particles", gl_shaders::kParticleVs, gl_shaders::kParticleFs, &cache) && ui_.Init(&cache);
+    // A set that failed to build is not worth keeping: the next run compiles again.
+    if (ok_) cache.Save();
+    cacheStats_ = cache.stats();
+  }
   // A shadow batch must fit the shader's matrix array.
   const std::string lastCaster = "uLightMvps[" + std::to_string(gl_shaders::kShadowBatch - 1) + "]";
   if (ok_ && shadow_.Loc(lastCaster.c_str()) < 0) {

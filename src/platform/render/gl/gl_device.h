@@ -9,6 +9,7 @@
 /// still current.
 #include <GLES3/gl3.h>
 
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/render/canvas.h"
 #include "platform/render/gl/gl_mesh_cache.h"
 #include "platform/render/gl/gl_program.h"
+#include "platform/render/gl/gl_program_cache.h"
 #include "platform/render/gl/gl_ui_pass.h"
 #include "platform/render/render_device.h"
 
@@ -25,6 +27,8 @@ class GlRenderDevice : public RenderDevice {
   struct Surface {
     std::function<void(int& width, int& height)> drawableSize;
     std::function<void()> swap;
+    /// Where linked programs are kept between runs; empty: compile every time.
+    std::filesystem::path programCache;
   };
 
   explicit GlRenderDevice(Surface surface);
@@ -32,6 +36,8 @@ class GlRenderDevice : public RenderDevice {
 
   /// Every shader compiled and the shadow map made.
   bool Ok() const { return ok_; }
+  /// How the programs were made: from kept binaries, or compiled (and kept).
+  const GlProgramCache::Stats& ProgramCacheStats() const { return cacheStats_; }
 
   void DrawFrame(const FrameDrawList& frame, const UiDrawList& ui) override;
   bool ReadCanvas(CanvasImage& out) override;
@@ -50,6 +56,7 @@ class GlRenderDevice : public RenderDevice {
 
   Surface surface_;
   bool ok_ = false;
+  GlProgramCache::Stats cacheStats_;
   GlProgram shadow_, lit_, outline_, sky_, post_, particle_;
   GlUiPass ui_;
   GlMeshCache meshes_;

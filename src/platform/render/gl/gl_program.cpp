@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/render/gl/gl_program_cache.h"
 
 namespace {
 
@@ -31,7 +32,14 @@ GlProgram::~GlProgram() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::Build(const char* name, const char* vs, const char* fs) {
+bool GlProgram::Build(const char* name, const char* vs, const char* fs, GlProgramCache* cache) {
+  const std::uint64_t key = cache ? GlProgramCache::Key(vs, fs) : 0;
+  if (cache) {
+    if (GLuint kept = cache->Load(key)) {
+      id_ = kept;
+      return true;
+    }
+  }
   GLuint v = Compile(name, GL_VERTEX_SHADER, vs);
   GLuint f = Compile(name, GL_FRAGMENT_SHADER, fs);
   if (!v || !f) {
@@ -40,6 +48,7 @@ bool GlProgram::Build(const char* name, const char* vs, const char* fs) {
     return false;
   }
   GLuint p = glCreateProgram();
+  if (cache && cache->Enabled()) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glAttachShader(p, v);
   glAttachShader(p, f);
   glLinkProgram(p);
@@ -57,6 +66,7 @@ bool GlProgram::Build(const char* name, const char* vs, const char* fs) {
     return false;
   }
   id_ = p;
+  if (cache) cache->Keep(key, p);
   return true;
 }
 

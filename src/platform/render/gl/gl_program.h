@@ -7,6 +7,8 @@
 
 #include "core/math.h"
 
+class GlProgramCache;
+
 class GlProgram {
  public:
   GlProgram() = default;
@@ -14,8 +16,10 @@ class GlProgram {
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
-  /// Compiles and links; on failure logs the driver's message and returns false.
-  bool Build(const char* name, const char* vs, const char* fs);
+  /// Compiles and links; on failure logs the driver's message and returns
+  /// false. With a cache, a binary kept from an earlier run stands in for
+  /// both when the driver takes it, and a fresh link is kept for next time.
+  bool Build(const char* name, const char* vs, const char* fs, GlProgramCache* cache = nullptr);
   bool Ok() const { return id_ != 0; }
   void Use() const { glUseProgram(id_); }
 

@@ -18,8 +18,8 @@ GlUiPass::~GlUiPass() {
   if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
-bool GlUiPass::Init() {
-  if (!program_.Build("ui", gl_shaders::kUiVs, gl_shaders::kUiFs)) return false;
+bool GlUiPass::Init(GlProgramCache* cache) {
+  if (!program_.Build("ui", gl_shaders::kUiVs, gl_shaders::kUiFs, cache)) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);

@@ -20,7 +20,8 @@ class GlUiPass {
   GlUiPass(const GlUiPass&) = delete;
   GlUiPass& operator=(const GlUiPass&) = delete;
 
-  bool Init();
+  /// Builds the pass's program (through `cache` when there is one).
+  bool Init(GlProgramCache* cache = nullptr);
   /// Screen canvases, on top of everything: the viewport must be the canvas.
   void DrawScreen(const UiDrawList& list);
   /// World canvases inside the 3D scene, depth-tested without depth writes.
