@@ -163,12 +163,31 @@ void GlRenderDevice::DrawFrame(const FrameDrawList& f, const UiDrawList& ui) {
   lastDrawCalls_ = 0;
   if (!ok_ || canvas_.width <= 0 || canvas_.height <= 0) return;
   if (++frames_ % 240 == 0) meshes_.Prune();
-
-  EnsureTargets(canvas_.width, canvas_.height);
   glFrontFace(GL_CW);  // outward faces wind clockwise on screen with our left-handed view
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
 
+  // With no camera the scene picture is black, and black through the
+  // full-screen pass stays black unless a vignette paints a colour: then the
+  // canvas is the cleared screen and the interface, and the multisampled
+  // targets (and the passes that fill and read them) wait for a frame that
+  // has a scene. The loading screen is such a frame.
+  const bool blackScene = !f.hasCamera && (f.post.vignette <= 0 || f.post.vignetteColor == Vec3(0));
+  if (!blackScene) DrawScene(f, ui);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, dw, dh);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glViewport(canvas_.x, canvas_.y, canvas_.width, canvas_.height);
+  if (!blackScene) DrawPost(f);
+  ui_.DrawScreen(ui);
+  lastDrawCalls_ = drawCalls_ + ui_.TakeDrawCalls();
+}
+
+void GlRenderDevice::DrawScene(const FrameDrawList& f, const UiDrawList& ui) {
+  EnsureTargets(canvas_.width, canvas_.height);
   if (f.hasCamera && f.light.present && f.light.shadows) DrawShadows(f);
 
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
@@ -187,16 +206,6 @@ void GlRenderDevice::DrawFrame(const FrameDrawList& f, const UiDrawList& ui) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
   glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, targetW_, targetH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, dw, dh);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  glViewport(canvas_.x, canvas_.y, canvas_.width, canvas_.height);
-  DrawPost(f);
-  ui_.DrawScreen(ui);
-  lastDrawCalls_ = drawCalls_ + ui_.TakeDrawCalls();
 }
 
 void GlRenderDevice::DrawShadows(const FrameDrawList& f) {

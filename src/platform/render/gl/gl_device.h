@@ -47,6 +47,8 @@ class GlRenderDevice : public RenderDevice {
  private:
   void EnsureTargets(int width, int height);
   void FreeTargets();
+  /// The 3D picture into the resolved scene texture, for the full-screen pass.
+  void DrawScene(const FrameDrawList& f, const UiDrawList& ui);
   void DrawShadows(const FrameDrawList& f);
   void DrawSky(const FrameDrawList& f);
   void DrawMeshes(const FrameDrawList& f);

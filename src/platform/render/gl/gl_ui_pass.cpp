@@ -55,13 +55,18 @@ const GlUiPass::Texture& GlUiPass::TextureFor(int id) {
   std::size_t need =
       static_cast<std::size_t>(src->width) * static_cast<std::size_t>(src->height) * (src->alphaOnly ? 1u : 4u);
   if (src->pixels.size() < need) return white_;
+  // The font atlas changes version with every new glyph while text first
+  // appears: the same size is rewritten in place rather than made anew.
+  const bool sameShape = t.id && t.width == src->width && t.height == src->height && t.alphaOnly == src->alphaOnly;
   if (!t.id) glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (src->alphaOnly)
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, src->width, src->height, 0, GL_RED, GL_UNSIGNED_BYTE, src->pixels.data());
+  const GLenum format = src->alphaOnly ? GL_RED : GL_RGBA;
+  if (sameShape)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, src->width, src->height, format, GL_UNSIGNED_BYTE, src->pixels.data());
   else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, src->width, src->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, src->pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, src->alphaOnly ? GL_R8 : GL_RGBA8, src->width, src->height, 0, format,
+                 GL_UNSIGNED_BYTE, src->pixels.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -69,6 +74,8 @@ const GlUiPass::Texture& GlUiPass::TextureFor(int id) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   t.version = src->version;
   t.alphaOnly = src->alphaOnly;
+  t.width = src->width;
+  t.height = src->height;
   return t;
 }
 

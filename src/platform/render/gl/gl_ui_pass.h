@@ -34,6 +34,7 @@ class GlUiPass {
     GLuint id = 0;
     std::uint64_t version = 0;
     bool alphaOnly = false;
+    int width = 0, height = 0;
   };
   const Texture& TextureFor(int id);
   struct Run {
