@@ -62,7 +62,8 @@ Start RunToMenu(const fs::path& binary, const fs::path& work, const fs::path& da
     return out;
   }
   std::string prog = binary.string(), dataDir = data.string(), trace = fifo.string();
-  std::vector<std::string> args{prog, "--fps", "60", "--frames", "30", "--seed", "1", "--data-dir", dataDir, "--trace", trace};
+  std::vector<std::string> args{prog, "--fps",      "60",    "--frames", "30", "--seed",
+                                "1",  "--data-dir", dataDir, "--trace",  trace};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -96,8 +97,8 @@ Start RunToMenu(const fs::path& binary, const fs::path& work, const fs::path& da
   out.minorFaults = usage.ru_minflt;
   out.maxRssKb = usage.ru_maxrss;
   if (out.menuMs < 0)
-    out.problem = "no MENU frame in the trace (exit status " + std::to_string(WEXITSTATUS(status)) +
-                  "; is there a display?)";
+    out.problem =
+        "no MENU frame in the trace (exit status " + std::to_string(WEXITSTATUS(status)) + "; is there a display?)";
   return out;
 }
 

@@ -45,7 +45,8 @@ bool Display::Open(const Options& o) {
 void Display::Attach(Engine& engine) {
   if (!window_) return;
   // Beside the settings: the data directory is the program's own, per user.
-  if (!window_->Attach(engine, SettingsStore::DataDir() / "gl_programs.bin")) Log::Error("the renderer could not start; frames will be blank");
+  if (!window_->Attach(engine, SettingsStore::DataDir() / "gl_programs.bin"))
+    Log::Error("the renderer could not start; frames will be blank");
   // Offscreen runs exist for the picture: draw only its frame.
   RenderSystem::Get().SetDrawOnlyCaptures(window_->Offscreen());
 }

@@ -1,10 +1,10 @@
 // The shader cache's file read back, and every way a damaged one must read
 // as no cache at all rather than as programs.
+#include "platform/render/gl/program_binary_file.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
-
-#include "platform/render/gl/program_binary_file.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // or a blank picture.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 
 #include "picture.h"
 #include "platform/render/gl/gl_device.h"
@@ -27,8 +27,8 @@ std::vector<std::uint8_t> Bytes(const fs::path& f) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 void Put(const fs::path& f, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(f, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                            static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(f, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class ProgramCache : public ::testing::Test {
@@ -68,12 +68,12 @@ class ProgramCache : public ::testing::Test {
 SdlWindow* ProgramCache::window_ = nullptr;
 
 // The driver must offer a binary format for the cache to be of use.
-#define REQUIRE_BINARIES()                                                                   \
-  do {                                                                                      \
-    auto cold = Start();                                                                    \
-    if (!cold.supported) GTEST_SKIP() << "this driver offers no program binary format";    \
-    ASSERT_EQ(cold.kept, kPrograms);                                                        \
-    ASSERT_TRUE(cold.written);                                                              \
+#define REQUIRE_BINARIES()                                                              \
+  do {                                                                                  \
+    auto cold = Start();                                                                \
+    if (!cold.supported) GTEST_SKIP() << "this driver offers no program binary format"; \
+    ASSERT_EQ(cold.kept, kPrograms);                                                    \
+    ASSERT_TRUE(cold.written);                                                          \
   } while (0)
 
 TEST_F(ProgramCache, FirstStartCompilesAndKeepsThenTheNextLoadsThemAll) {

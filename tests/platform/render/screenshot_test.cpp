@@ -165,4 +165,24 @@ TEST_F(Showcase, InterfaceIsDrawnOverTheScene) {
   EXPECT_LT(with.MeanLuma(60, 30, 20), without.MeanLuma(60, 30, 20) - 60.f);
 }
 
+// A frame without a camera (the loading screen) is the interface on black,
+// drawn without the scene's targets; the scene comes back whole once a
+// camera does, its targets made then.
+TEST_F(Showcase, WithoutACameraOnlyTheInterfaceShowsAndTheSceneReturnsWithIt) {
+  Node* camera = engine_->FindNode("Camera");
+  camera->SetActive(false);
+  Picture dark = Capture();
+  ASSERT_FALSE(dark.Empty());
+  EXPECT_EQ(dark.CornerLuma(24), 0.f);        // no sky, no vignette colour
+  EXPECT_GT(dark.MeanLuma(60, 30, 20), 0.f);  // the interface's card
+  engine_->FindNode("HUD")->SetActive(false);
+  EXPECT_EQ(Capture().Colours(), 1u);  // nothing at all: one black
+
+  engine_->FindNode("HUD")->SetActive(true);
+  camera->SetActive(true);
+  Picture back = Capture();
+  EXPECT_GT(back.Colours(), 200u);
+  EXPECT_EQ(back.rgb, Capture().rgb);
+}
+
 }  // namespace

@@ -24,7 +24,7 @@ class GlProgramCache {
  public:
   /// What a start got from the cache, for tests and start-up reports.
   struct Stats {
-    bool supported = false;  ///< the driver offers a binary format
+    bool supported = false;   ///< the driver offers a binary format
     bool fileUsable = false;  ///< a file was there, intact and of this driver
     int loaded = 0;           ///< programs made from kept binaries
     int refused = 0;          ///< kept binaries the driver would not take
