@@ -24,7 +24,13 @@ std::string DriverIdentity() {
          GlString(GL_SHADING_LANGUAGE_VERSION);
 }
 
+// Far more than any set of programs: a bigger file is not ours to read in.
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
 std::vector<std::uint8_t> ReadAll(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size > kMaxFileBytes) return {};
   std::ifstream in(file, std::ios::binary);
   if (!in) return {};
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
