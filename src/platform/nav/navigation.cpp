@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/json_fields.h"
 #include "platform/engine/log.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_surface.h"
+#include "platform/physics/layers.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "core/ref.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/fields.h"
-#include "platform/engine/json_fields.h"
 #include "platform/engine/system.h"
+#include "platform/physics/layers.h"
 
 class Collider;
 
