@@ -3,6 +3,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine/node.h"
@@ -23,8 +24,11 @@ bool WorldImpl::Accepts(const btCollisionObject* obj, LayerMask mask, bool trigg
 }
 
 float WorldImpl::UnlimitedLength(Vec3 origin) const {
-  btVector3 lo, hi;
+  btVector3 lo, hi, queryLo, queryHi;
   broadphase->getBroadphaseAabb(lo, hi);
+  queryBroadphase->getBroadphaseAabb(queryLo, queryHi);
+  lo.setMin(queryLo);
+  hi.setMax(queryHi);
   float farthest = 0;
   for (int i = 0; i < 8; ++i) {
     Vec3 corner(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
@@ -48,23 +52,31 @@ bool WorldImpl::StartsInside(const ColliderRec& r, Vec3 origin, float radius) co
 
 namespace {
 
-/// Remembers, per collider, whether the cast starts inside it.
+/// Remembers, per collider, whether the cast starts inside it. A cast meets
+/// a handful of candidates; past the slots the answer is simply worked out
+/// again (it is the same answer), so a cast never allocates.
 class InsideCache {
  public:
   InsideCache(const WorldImpl& w, Vec3 origin, float radius) : w_(w), origin_(origin), radius_(radius) {}
   bool Inside(const ColliderRec* r) {
-    for (auto& [rec, inside] : seen_)
-      if (rec == r) return inside;
+    for (int i = 0; i < count_; ++i)
+      if (seen_[i].rec == r) return seen_[i].inside;
     bool inside = w_.StartsInside(*r, origin_, radius_);
-    seen_.push_back({r, inside});
+    if (count_ < kSlots) seen_[count_++] = {r, inside};
     return inside;
   }
 
  private:
+  static constexpr int kSlots = 32;
+  struct Seen {
+    const ColliderRec* rec;
+    bool inside;
+  };
   const WorldImpl& w_;
   Vec3 origin_;
   float radius_;
-  std::vector<std::pair<const ColliderRec*, bool>> seen_;
+  std::array<Seen, kSlots> seen_;
+  int count_ = 0;
 };
 
 /// Whether a cast needs the exact test against `obj` at all. A cast never
@@ -98,18 +110,20 @@ bool Beyond(const btBroadphaseProxy& proxy, const btVector3& from, const btVecto
   return Entry(proxy, from, span, radius) > closest;
 }
 
-bool Wanted(const WorldImpl& w, const btCollisionObject* obj, LayerMask mask, bool triggers, InsideCache& inside) {
-  if (!w.Accepts(obj, mask, triggers, nullptr)) return false;
+bool Wanted(const WorldImpl& w, const btCollisionObject* obj, LayerMask mask, bool triggers, const Node* ignore,
+            InsideCache& inside) {
+  if (!w.Accepts(obj, mask, triggers, ignore)) return false;
   auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
   return rec->shape.kind == ShapeKind::Mesh || !inside.Inside(rec);
 }
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
-  RayCallback(const WorldImpl& w, LayerMask m, bool t, Vec3 origin, Vec3 to)
-      : w(w), mask(m), triggers(t), inside(w, origin, 0), from(ToBt(origin)), span(ToBt(to - origin)) {}
+  RayCallback(const WorldImpl& w, LayerMask m, bool t, const Node* ignore, Vec3 origin, Vec3 to)
+      : w(w), mask(m), triggers(t), ignore(ignore), inside(w, origin, 0), from(ToBt(origin)),
+        span(ToBt(to - origin)) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (Beyond(*proxy, from, span, 0, m_closestHitFraction)) return false;
-    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, inside);
+    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -125,6 +139,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   const WorldImpl& w;
   LayerMask mask;
   bool triggers;
+  const Node* ignore;
   mutable InsideCache inside;
   btVector3 from, span;
   const ColliderRec* best = nullptr;
@@ -132,12 +147,12 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 };
 
 struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
-  SphereCallback(const WorldImpl& w, LayerMask m, bool t, Vec3 origin, Vec3 to, float radius)
-      : w(w), mask(m), triggers(t), inside(w, origin, radius), from(ToBt(origin)), span(ToBt(to - origin)),
-        radius(radius) {}
+  SphereCallback(const WorldImpl& w, LayerMask m, bool t, const Node* ignore, Vec3 origin, Vec3 to, float radius)
+      : w(w), mask(m), triggers(t), ignore(ignore), inside(w, origin, radius), from(ToBt(origin)),
+        span(ToBt(to - origin)), radius(radius) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (Beyond(*proxy, from, span, radius, m_closestHitFraction)) return false;
-    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, inside);
+    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -153,6 +168,7 @@ struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
   const WorldImpl& w;
   LayerMask mask;
   bool triggers;
+  const Node* ignore;
   mutable InsideCache inside;
   btVector3 from, span;
   float radius;
@@ -174,24 +190,26 @@ Hit MakeHit(const ColliderRec& rec, Vec3 point, Vec3 normal, float distance, Vec
 
 }  // namespace
 
-std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask) {
+std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                                      const Node* ignoreRoot) {
   Vec3 dir = math::SafeNormalize(direction);
   if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
   Sync();
   float length = std::isfinite(maxDistance) ? maxDistance : UnlimitedLength(origin);
   Vec3 to = origin + dir * length;
-  RayCallback cb(*this, mask, queriesHitTriggers, origin, to);
+  RayCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, to);
   // Triangles seen from behind are not hit, as solids are not from inside.
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
   world->rayTest(ToBt(origin), ToBt(to), cb);
+  queryWorld->rayTest(ToBt(origin), ToBt(to), cb);
   if (!cb.best) return std::nullopt;
   float distance = cb.m_closestHitFraction * length;
   return MakeHit(*cb.best, origin + dir * distance, ToVec(cb.normal), distance, dir);
 }
 
 std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
-                                         LayerMask mask) {
-  if (!(radius > 0)) return RayCast(origin, direction, maxDistance, mask);
+                                         LayerMask mask, const Node* ignoreRoot) {
+  if (!(radius > 0)) return RayCast(origin, direction, maxDistance, mask, ignoreRoot);
   Vec3 dir = math::SafeNormalize(direction);
   if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
   Sync();
@@ -199,8 +217,9 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   btSphereShape sphere(radius);
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
-  SphereCallback cb(*this, mask, queriesHitTriggers, origin, origin + dir * length, radius);
+  SphereCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, origin + dir * length, radius);
   world->convexSweepTest(&sphere, from, to, cb);
+  queryWorld->convexSweepTest(&sphere, from, to, cb);
   if (!cb.best) return std::nullopt;
   // Bullet's contact point can sit on a shape's inner core (inside its
   // margin); the sphere's own touching point is on the true surface.
