@@ -167,6 +167,12 @@ struct WorldImpl {
     JointRec* joint;
   };
   std::vector<Ordered> stepOrder;
+  /// The casts' walk over the broadphase trees.
+  struct TreeStep {
+    const btDbvtNode* node;
+    float entry;
+  };
+  std::vector<TreeStep> walkStack;
 
   // ---- registration (world_registry.cpp) ----
   void Add(Collider* c);

@@ -24,11 +24,23 @@ bool WorldImpl::Accepts(const btCollisionObject* obj, LayerMask mask, bool trigg
 }
 
 float WorldImpl::UnlimitedLength(Vec3 origin) const {
-  btVector3 lo, hi, queryLo, queryHi;
-  broadphase->getBroadphaseAabb(lo, hi);
-  queryBroadphase->getBroadphaseAabb(queryLo, queryHi);
-  lo.setMin(queryLo);
-  hi.setMax(queryHi);
+  // The bounds of everything in both worlds (an empty tree adds nothing;
+  // with nothing at all, the origin).
+  btVector3 lo(0, 0, 0), hi(0, 0, 0);
+  bool any = false;
+  for (const btDbvtBroadphase* bp : {broadphase.get(), queryBroadphase.get()})
+    for (const btDbvt& set : bp->m_sets) {
+      if (!set.m_root) continue;
+      const btVector3 &setLo = set.m_root->volume.Mins(), &setHi = set.m_root->volume.Maxs();
+      if (!any) {
+        lo = setLo;
+        hi = setHi;
+      } else {
+        lo.setMin(setLo);
+        hi.setMax(setHi);
+      }
+      any = true;
+    }
   float farthest = 0;
   for (int i = 0; i < 8; ++i) {
     Vec3 corner(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
@@ -79,16 +91,13 @@ class InsideCache {
   int count_ = 0;
 };
 
-/// Whether a cast needs the exact test against `obj` at all. A cast never
-/// hits what it starts inside, and for the simple shapes that is cheaper to
-/// tell up front than the exact test is (an enemy's sight starts inside its
-/// own body parts, a bullet inside the hand that fired it).
 /// The fraction of the cast `from` + t `span` (t in 0..1), fattened by
 /// `radius`, at which it enters the box; above 1 when it misses it.
-float Entry(const btBroadphaseProxy& proxy, const btVector3& from, const btVector3& span, float radius) {
+float Entry(const btVector3& boxMin, const btVector3& boxMax, const btVector3& from, const btVector3& span,
+            float radius) {
   float enter = 0, leave = 1;
   for (int i = 0; i < 3; ++i) {
-    float lo = proxy.m_aabbMin[i] - radius, hi = proxy.m_aabbMax[i] + radius;
+    float lo = boxMin[i] - radius, hi = boxMax[i] + radius;
     if (std::abs(span[i]) < 1e-12f) {
       if (from[i] < lo || from[i] > hi) return 2;
       continue;
@@ -107,7 +116,48 @@ float Entry(const btBroadphaseProxy& proxy, const btVector3& from, const btVecto
 /// crowd, a sight line passes dozens of body parts behind the first one.
 bool Beyond(const btBroadphaseProxy& proxy, const btVector3& from, const btVector3& span, float radius,
             float closest) {
-  return Entry(proxy, from, span, radius) > closest;
+  return Entry(proxy.m_aabbMin, proxy.m_aabbMax, from, span, radius) > closest;
+}
+
+/// Hands `leaf` the proxies of both worlds whose broadphase boxes the cast
+/// (fattened by `radius`) enters no farther than `closest`, which the leaf
+/// visits lower as they find hits. Nearer halves of the trees go first, so
+/// that the first hits prune the rest: a sight line across a crowd, or a
+/// bullet's step along a wall, then tests what lies in front and skips the
+/// subtrees behind it. `leaf` returns false to end the walk.
+template <class Leaf>
+void WalkTrees(WorldImpl& w, const btVector3& from, const btVector3& span, float radius, const btScalar& closest,
+               Leaf&& leaf) {
+  std::vector<WorldImpl::TreeStep>& stack = w.walkStack;
+  stack.clear();
+  auto push = [&](const btDbvtNode* n) {
+    float e = Entry(n->volume.Mins(), n->volume.Maxs(), from, span, radius);
+    if (e <= closest) stack.push_back({n, e});
+  };
+  for (const btDbvtBroadphase* bp : {w.broadphase.get(), w.queryBroadphase.get()})
+    for (const btDbvt& set : bp->m_sets)
+      if (set.m_root) push(set.m_root);
+  while (!stack.empty()) {
+    WorldImpl::TreeStep step = stack.back();
+    stack.pop_back();
+    if (step.entry > closest) continue;
+    const btDbvtNode* n = step.node;
+    if (n->isleaf()) {
+      if (!leaf(static_cast<btBroadphaseProxy*>(n->data))) return;
+      continue;
+    }
+    const btDbvtNode* a = n->childs[0];
+    const btDbvtNode* b = n->childs[1];
+    float ea = Entry(a->volume.Mins(), a->volume.Maxs(), from, span, radius);
+    float eb = Entry(b->volume.Mins(), b->volume.Maxs(), from, span, radius);
+    if (eb < ea) {
+      std::swap(a, b);
+      std::swap(ea, eb);
+    }
+    // The nearer child goes on top, to be walked first.
+    if (eb <= closest) stack.push_back({b, eb});
+    if (ea <= closest) stack.push_back({a, ea});
+  }
 }
 
 bool Wanted(const WorldImpl& w, const btCollisionObject* obj, LayerMask mask, bool triggers, const Node* ignore,
@@ -200,8 +250,15 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
   RayCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, to);
   // Triangles seen from behind are not hit, as solids are not from inside.
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-  world->rayTest(ToBt(origin), ToBt(to), cb);
-  queryWorld->rayTest(ToBt(origin), ToBt(to), cb);
+  // As btCollisionWorld::rayTest tests each candidate, over both worlds.
+  const btTransform rayFrom(btQuaternion::getIdentity(), ToBt(origin)), rayTo(btQuaternion::getIdentity(), ToBt(to));
+  WalkTrees(*this, cb.from, cb.span, 0, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
+    if (cb.m_closestHitFraction == 0) return false;
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (cb.needsCollision(proxy))
+      btCollisionWorld::rayTestSingle(rayFrom, rayTo, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
+    return true;
+  });
   if (!cb.best) return std::nullopt;
   float distance = cb.m_closestHitFraction * length;
   return MakeHit(*cb.best, origin + dir * distance, ToVec(cb.normal), distance, dir);
@@ -218,8 +275,15 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
   SphereCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, origin + dir * length, radius);
-  world->convexSweepTest(&sphere, from, to, cb);
-  queryWorld->convexSweepTest(&sphere, from, to, cb);
+  // As btCollisionWorld::convexSweepTest tests each candidate, over both worlds.
+  WalkTrees(*this, cb.from, cb.span, radius, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
+    if (cb.m_closestHitFraction == 0) return false;
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (cb.needsCollision(proxy))
+      btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb,
+                                          0.f);
+    return true;
+  });
   if (!cb.best) return std::nullopt;
   // Bullet's contact point can sit on a shape's inner core (inside its
   // margin); the sphere's own touching point is on the true surface.
