@@ -91,18 +91,31 @@ class InsideCache {
   int count_ = 0;
 };
 
-/// The fraction of the cast `from` + t `span` (t in 0..1), fattened by
-/// `radius`, at which it enters the box; above 1 when it misses it.
-float Entry(const btVector3& boxMin, const btVector3& boxMax, const btVector3& from, const btVector3& span,
-            float radius) {
+/// A cast `from` + t `span` (t in 0..1) fattened by `radius`, set up once
+/// for the many box tests of its walk (a cast meets hundreds of boxes).
+struct Slab {
+  Slab(const btVector3& from, const btVector3& span, float radius) : from(from), radius(radius) {
+    for (int i = 0; i < 3; ++i) {
+      flat[i] = std::abs(span[i]) < 1e-12f;
+      inverse[i] = flat[i] ? 0.f : 1.f / span[i];
+    }
+  }
+  btVector3 from;
+  float radius;
+  bool flat[3];
+  btVector3 inverse{0, 0, 0};
+};
+
+/// The fraction at which the cast enters the box; above 1 when it misses it.
+inline float Entry(const btVector3& boxMin, const btVector3& boxMax, const Slab& s) {
   float enter = 0, leave = 1;
   for (int i = 0; i < 3; ++i) {
-    float lo = boxMin[i] - radius, hi = boxMax[i] + radius;
-    if (std::abs(span[i]) < 1e-12f) {
-      if (from[i] < lo || from[i] > hi) return 2;
+    float lo = boxMin[i] - s.radius, hi = boxMax[i] + s.radius;
+    if (s.flat[i]) {
+      if (s.from[i] < lo || s.from[i] > hi) return 2;
       continue;
     }
-    float a = (lo - from[i]) / span[i], b = (hi - from[i]) / span[i];
+    float a = (lo - s.from[i]) * s.inverse[i], b = (hi - s.from[i]) * s.inverse[i];
     if (a > b) std::swap(a, b);
     enter = std::max(enter, a);
     leave = std::min(leave, b);
@@ -114,9 +127,8 @@ float Entry(const btVector3& boxMin, const btVector3& boxMax, const btVector3& f
 /// The cast's closest hit so far lies nearer than anything in this box: the
 /// exact test could only find a farther hit, which would be thrown away. In a
 /// crowd, a sight line passes dozens of body parts behind the first one.
-bool Beyond(const btBroadphaseProxy& proxy, const btVector3& from, const btVector3& span, float radius,
-            float closest) {
-  return Entry(proxy.m_aabbMin, proxy.m_aabbMax, from, span, radius) > closest;
+bool Beyond(const btBroadphaseProxy& proxy, const Slab& s, float closest) {
+  return Entry(proxy.m_aabbMin, proxy.m_aabbMax, s) > closest;
 }
 
 /// Hands `leaf` the proxies of both worlds whose broadphase boxes the cast
@@ -126,12 +138,11 @@ bool Beyond(const btBroadphaseProxy& proxy, const btVector3& from, const btVecto
 /// bullet's step along a wall, then tests what lies in front and skips the
 /// subtrees behind it. `leaf` returns false to end the walk.
 template <class Leaf>
-void WalkTrees(WorldImpl& w, const btVector3& from, const btVector3& span, float radius, const btScalar& closest,
-               Leaf&& leaf) {
+void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf) {
   std::vector<WorldImpl::TreeStep>& stack = w.walkStack;
   stack.clear();
   auto push = [&](const btDbvtNode* n) {
-    float e = Entry(n->volume.Mins(), n->volume.Maxs(), from, span, radius);
+    float e = Entry(n->volume.Mins(), n->volume.Maxs(), s);
     if (e <= closest) stack.push_back({n, e});
   };
   for (const btDbvtBroadphase* bp : {w.broadphase.get(), w.queryBroadphase.get()})
@@ -148,8 +159,8 @@ void WalkTrees(WorldImpl& w, const btVector3& from, const btVector3& span, float
     }
     const btDbvtNode* a = n->childs[0];
     const btDbvtNode* b = n->childs[1];
-    float ea = Entry(a->volume.Mins(), a->volume.Maxs(), from, span, radius);
-    float eb = Entry(b->volume.Mins(), b->volume.Maxs(), from, span, radius);
+    float ea = Entry(a->volume.Mins(), a->volume.Maxs(), s);
+    float eb = Entry(b->volume.Mins(), b->volume.Maxs(), s);
     if (eb < ea) {
       std::swap(a, b);
       std::swap(ea, eb);
@@ -169,10 +180,9 @@ bool Wanted(const WorldImpl& w, const btCollisionObject* obj, LayerMask mask, bo
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
   RayCallback(const WorldImpl& w, LayerMask m, bool t, const Node* ignore, Vec3 origin, Vec3 to)
-      : w(w), mask(m), triggers(t), ignore(ignore), inside(w, origin, 0), from(ToBt(origin)),
-        span(ToBt(to - origin)) {}
+      : w(w), mask(m), triggers(t), ignore(ignore), inside(w, origin, 0), slab(ToBt(origin), ToBt(to - origin), 0) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (Beyond(*proxy, from, span, 0, m_closestHitFraction)) return false;
+    if (Beyond(*proxy, slab, m_closestHitFraction)) return false;
     return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -191,17 +201,17 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   bool triggers;
   const Node* ignore;
   mutable InsideCache inside;
-  btVector3 from, span;
+  Slab slab;
   const ColliderRec* best = nullptr;
   btVector3 normal{0, 0, 0};
 };
 
 struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
   SphereCallback(const WorldImpl& w, LayerMask m, bool t, const Node* ignore, Vec3 origin, Vec3 to, float radius)
-      : w(w), mask(m), triggers(t), ignore(ignore), inside(w, origin, radius), from(ToBt(origin)),
-        span(ToBt(to - origin)), radius(radius) {}
+      : w(w), mask(m), triggers(t), ignore(ignore), inside(w, origin, radius),
+        slab(ToBt(origin), ToBt(to - origin), radius) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (Beyond(*proxy, from, span, radius, m_closestHitFraction)) return false;
+    if (Beyond(*proxy, slab, m_closestHitFraction)) return false;
     return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -220,8 +230,7 @@ struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
   bool triggers;
   const Node* ignore;
   mutable InsideCache inside;
-  btVector3 from, span;
-  float radius;
+  Slab slab;
   const ColliderRec* best = nullptr;
   btVector3 point{0, 0, 0}, normal{0, 0, 0};
 };
@@ -252,7 +261,7 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
   // As btCollisionWorld::rayTest tests each candidate, over both worlds.
   const btTransform rayFrom(btQuaternion::getIdentity(), ToBt(origin)), rayTo(btQuaternion::getIdentity(), ToBt(to));
-  WalkTrees(*this, cb.from, cb.span, 0, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
+  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
     if (cb.m_closestHitFraction == 0) return false;
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (cb.needsCollision(proxy))
@@ -276,7 +285,7 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
   SphereCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, origin + dir * length, radius);
   // As btCollisionWorld::convexSweepTest tests each candidate, over both worlds.
-  WalkTrees(*this, cb.from, cb.span, radius, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
+  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
     if (cb.m_closestHitFraction == 0) return false;
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (cb.needsCollision(proxy))
