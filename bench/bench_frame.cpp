@@ -1,6 +1,6 @@
 // One headless frame of a shipped level played in the game scene, with every
-// script, physics and navigation running, at 5, 20 and 50 enemies and 0, 100
-// and 500 bullets in flight.
+// script, physics and navigation running, at 5 to 150 enemies and 0 to 2,000
+// bullets in flight (the rows below; not every pairing runs).
 //
 // The level is l06 (five authored enemies, 59 nodes): a corridor opening
 // into a 12 m wide yard. The player is set down at the yard's near end, as
@@ -27,7 +27,13 @@
 // per_enemy_us is the median's growth per enemy over the 5-enemy run at the
 // same bullet count, per_bullet_us per bullet over the 0-bullet run at the
 // same enemy count (both need the smaller run to have run first in the same
-// process, as the default order does).
+// process, as the default order does). Past 20 enemies, enemy_cost_growth is
+// the cost of one more enemy from 20 on over its cost from 5 to 20: how much
+// worse than linear the crowd gets.
+//
+// bare_step_us is one stepSimulation of the same Bullet world alone (after
+// the measured frames, at the frame's physics step length), the floor of what
+// physics can cost; ratio_to_bare_step is the frame's median over it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,6 +51,8 @@
 #include "health/player_health.h"
 #include "platform/input/input.h"
 #include "platform/nav/navigation.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/world_impl.h"
 #include "support/game_session.h"
 
 namespace {
@@ -65,6 +73,8 @@ constexpr float kMinEnemyDistance = 5.f, kEnemySpread = 16.f;
 /// The stick's thumb: inside the walking zone, swung this far either way.
 constexpr float kThumbX = 540.f, kThumbY = 320.f, kSwing = 200.f;
 constexpr int kSwingFrames = 15;
+/// Bare Bullet steps timed for bare_step_us.
+constexpr int kBareSteps = 200;
 
 /// Counts the physics steps that run (scripts' OnPhysicsStep runs once per step).
 class StepCounter : public Script {
@@ -161,6 +171,23 @@ class Battle {
 
   /// Every bullet of the scene, ours and the enemies', closed ones included.
   int AllBullets() { return static_cast<int>(engine().FindAll<Bullet>(true).size()); }
+
+  /// Median seconds of one step of the Bullet world as it stands, alone: no
+  /// sync with the scene, no script, no query.
+  double BareStep() {
+    btDiscreteDynamicsWorld& world = *PhysicsWorld::Get().Internals().world;
+    const float dt = engine().time().fixedDeltaTime;
+    std::vector<double> s;
+    s.reserve(kBareSteps);
+    for (int i = 0; i < kBareSteps; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      world.stepSimulation(dt, 0, dt);
+      auto t1 = std::chrono::steady_clock::now();
+      s.push_back(std::chrono::duration<double>(t1 - t0).count());
+    }
+    std::nth_element(s.begin(), s.begin() + kBareSteps / 2, s.end());
+    return s[kBareSteps / 2];
+  }
 
  private:
   /// Points spread over the level's mesh: around each authored enemy, whose
@@ -259,19 +286,39 @@ void RunFrames(benchmark::State& state, bool moving) {
   state.counters["steps_per_frame"] = static_cast<double>(battle.PhysicsSteps() - steps0) / n;
   state.counters["flying"] = flying / n;
   state.counters["all_bullets"] = battle.AllBullets();
+  const double bare = 1e3 * battle.BareStep();
+  state.counters["bare_step_us"] = 1e3 * bare;
+  state.counters["ratio_to_bare_step"] = bare > 0 ? median / bare : 0;
   if (!moving) return;
   auto& medians = Medians();
   medians[{enemies, bullets}] = median;
   if (auto it = medians.find({5, bullets}); enemies > 5 && it != medians.end())
     state.counters["per_enemy_us"] = 1e3 * (median - it->second) / (enemies - 5);
+  auto five = medians.find({5, bullets}), twenty = medians.find({20, bullets});
+  if (enemies > 20 && five != medians.end() && twenty != medians.end() && twenty->second > five->second) {
+    const double early = (twenty->second - five->second) / 15, late = (median - twenty->second) / (enemies - 20);
+    state.counters["enemy_cost_growth"] = late / early;
+  }
   if (auto it = medians.find({enemies, 0}); bullets > 0 && it != medians.end())
     state.counters["per_bullet_us"] = 1e3 * (median - it->second) / bullets;
 }
 
 void BM_Frame(benchmark::State& state) { RunFrames(state, true); }
+/// Every enemy count at 0 and 100 bullets, the heavier bullet counts at a
+/// few; each enemy count's rows run together, fewest bullets first, so the
+/// growth counters find the runs they compare against.
+void FrameRows(benchmark::internal::Benchmark* b) {
+  const std::map<int, std::vector<int>> rows{
+      {5, {0, 100, 500, 2000}}, {20, {0, 100, 500, 2000}}, {50, {0, 100, 500}},
+      {100, {0, 100}},          {150, {0, 100, 500, 2000}},
+  };
+  for (const auto& [enemies, bullets] : rows)
+    for (int n : bullets) b->Args({enemies, n});
+}
+
 BENCHMARK(BM_Frame)
     ->ArgNames({"enemies", "bullets"})
-    ->ArgsProduct({{5, 20, 50}, {0, 100, 500}})
+    ->Apply(FrameRows)
     ->Iterations(kMeasuredFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

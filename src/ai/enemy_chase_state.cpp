@@ -5,7 +5,7 @@
 #include "ai/ai_common.h"
 #include "ai/move_ai.h"
 #include "ai/state_manager.h"
-#include "platform/engine/json_fields.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 
 void EnemyChaseState::EnterState(StateManager& enemy) {

@@ -7,9 +7,9 @@
 #include "health/damageable.h"
 #include "health/deffence.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/json_fields.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
 

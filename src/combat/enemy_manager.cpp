@@ -6,8 +6,8 @@
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "health/damageable.h"
-#include "platform/engine/json_fields.h"
 #include "platform/engine/registry.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 
 STILLSHOT_COMPONENT(EnemyManager);

@@ -7,9 +7,9 @@
 #include "app/autoplay_sight.h"
 #include "autoplay_fixture.h"
 #include "health/damageable.h"
-#include "platform/engine/json_fields.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/colliders.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/json_fields.h"
 #include "platform/engine/registry.h"
+#include "platform/physics/layers.h"
 
 namespace content {
 namespace {

@@ -94,17 +94,3 @@ std::optional<int> WholeInt(const Json& j);
 
 /// Parses "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] into floats; false if malformed.
 bool ParseColour(const Json& j, float* out);
-
-/// Names of the 32 physics layers (layer 2 is reserved for objects queries ignore).
-class Layers {
- public:
-  static const std::string& Name(int layer);
-  /// Layer number of a name, or -1.
-  static int FromName(const std::string& name);
-  static void SetName(int layer, const std::string& name);
-  /// Mask of the named layers.
-  static LayerMask Mask(std::initializer_list<const char*> names);
-  /// Every layer but the reserved one.
-  static LayerMask DefaultRaycast() { return {~(1u << 2)}; }
-  static constexpr int kIgnoreRaycast = 2;
-};

@@ -72,6 +72,13 @@ void Crowd::Unbind() {
   mesh_ = nullptr;
 }
 
+bool Crowd::Full() const {
+  if (!crowd_) return false;
+  for (int i = 0; i < crowd_->getAgentCount(); ++i)
+    if (!crowd_->getAgent(i)->active) return false;
+  return true;
+}
+
 int Crowd::Add(Vec3 position, const AgentParams& p) {
   if (!crowd_) return -1;
   dtCrowdAgentParams ap = ToDetour(p);

@@ -45,6 +45,11 @@ class Crowd {
 
   /// A new agent at `position`, which must lie on the mesh. -1 when full.
   int Add(Vec3 position, const AgentParams& p);
+  /// How many agents the crowd holds at most, and whether it holds that many.
+  int Capacity() const { return maxAgents_; }
+  bool Full() const;
+  /// Holds up to `maxAgents` from the next Bind on (which drops every agent).
+  void SetCapacity(int maxAgents) { maxAgents_ = maxAgents; }
   void Remove(int slot);
   void SetParams(int slot, const AgentParams& p);
 

@@ -3,14 +3,17 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/json_fields.h"
 #include "platform/engine/log.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_surface.h"
+#include "platform/physics/layers.h"
 
 namespace {
 
-constexpr int kMaxAgents = 128;
+// The crowd starts with room for this many agents and doubles when full.
+// Play stays well below it; a crowd's size feeds its neighbour grid, so it
+// only grows when it must.
+constexpr int kInitialAgents = 128;
 // Destinations snap to the mesh from this far (a box of these half extents).
 const Vec3 kDestinationReach{5.f, 5.f, 5.f};
 // A destination that drifted less than this since its path was searched
@@ -35,7 +38,7 @@ constexpr float kTurnMinSpeed = 0.05f;
 
 }  // namespace
 
-Navigation::Navigation() : crowd_(kMaxAgents), params_(kMaxAgents) {}
+Navigation::Navigation() : crowd_(kInitialAgents), params_(kInitialAgents) {}
 
 Navigation::~Navigation() {
   // Agents outlive the service only while the engine tears down.
@@ -106,7 +109,7 @@ void Navigation::Rebind() {
   else
     crowd_.Bind(mesh_);
   for (auto& r : std::vector<Ref<NavAgent>>(agents_))
-    if (NavAgent* a = r.get()) Place(a, a->node()->Position());
+    if (NavAgent* a = r.get(); a && a->slot_ < 0) Place(a, a->node()->Position());
 }
 
 // ---------------- agents ----------------
@@ -146,6 +149,13 @@ bool Navigation::Place(NavAgent* agent, Vec3 near) {
   }
   nav_detail::AgentParams p = ParamsOf(*agent);
   int slot = crowd_.Add(hit.position, p);
+  if (slot < 0 && crowd_.Full()) {
+    // A bigger crowd takes every agent afresh, this one among them.
+    crowd_.SetCapacity(2 * crowd_.Capacity());
+    params_.resize(static_cast<std::size_t>(crowd_.Capacity()));
+    Rebind();
+    return agent->slot_ >= 0;
+  }
   if (slot < 0) {
     if (!agent->warnedOffMesh_) Log::Warning("Navigation crowd is full; " + agent->node()->name + " waits");
     agent->warnedOffMesh_ = true;

@@ -21,6 +21,9 @@ WorldImpl::WorldImpl() {
   // Bounds are refreshed for what is awake; a body that touches nothing is
   // kept out of it (RebuildBody), so its bounds are never needed.
   world->setForceUpdateAllAabbs(false);
+  queryBroadphase = std::make_unique<btDbvtBroadphase>();
+  queryBroadphase->m_deferedcollide = true;
+  queryWorld = std::make_unique<btCollisionWorld>(dispatcher.get(), queryBroadphase.get(), config.get());
 }
 
 WorldImpl::~WorldImpl() {
@@ -35,7 +38,7 @@ WorldImpl::~WorldImpl() {
     b->body->rec_ = nullptr;
   }
   for (auto& c : colliders) {
-    if (c->inWorld) world->removeCollisionObject(c->object.get());
+    if (c->inWorld) WorldOf(*c).removeCollisionObject(c->object.get());
     c->collider->rec_ = nullptr;
   }
   for (auto& [node, watch] : watches)
@@ -45,6 +48,7 @@ WorldImpl::~WorldImpl() {
   joints.clear();
   bodies.clear();
   colliders.clear();
+  queryWorld.reset();
   world.reset();
 }
 
@@ -66,15 +70,16 @@ void PhysicsWorld::SetGravity(Vec3 g) {
     }
 }
 
-std::optional<Hit> PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask) {
+std::optional<Hit> PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                                         const Node* ignoreRoot) {
   impl_->queriesHitTriggers = queriesHitTriggers;
-  return impl_->RayCast(origin, direction, maxDistance, mask);
+  return impl_->RayCast(origin, direction, maxDistance, mask, ignoreRoot);
 }
 
 std::optional<Hit> PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
-                                            LayerMask mask) {
+                                            LayerMask mask, const Node* ignoreRoot) {
   impl_->queriesHitTriggers = queriesHitTriggers;
-  return impl_->SphereCast(origin, radius, direction, maxDistance, mask);
+  return impl_->SphereCast(origin, radius, direction, maxDistance, mask, ignoreRoot);
 }
 
 void PhysicsWorld::CollectTriangles(LayerMask mask, std::vector<Vec3>& vertices, std::vector<int>& indices) {

@@ -22,10 +22,11 @@
 #include "core/ref.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/fields.h"
-#include "platform/engine/json_fields.h"
 #include "platform/engine/system.h"
+#include "platform/physics/layers.h"
 
 class Collider;
+class Node;
 
 namespace physics_detail {
 struct WorldImpl;
@@ -56,13 +57,16 @@ class PhysicsWorld final : public EngineService<PhysicsWorld> {
   bool queriesHitTriggers = true;
 
   /// Ray from `origin` along `direction` (any length but zero) over at most
-  /// `maxDistance` (kNoLimit: no limit) against colliders on `mask`.
+  /// `maxDistance` (kNoLimit: no limit) against colliders on `mask`. With an
+  /// `ignoreRoot`, colliders on that node or anywhere under it are never hit:
+  /// a caster passes over its own hierarchy (its limbs, its weapon) wherever
+  /// the cast starts.
   std::optional<Hit> RayCast(Vec3 origin, Vec3 direction, float maxDistance = kNoLimit,
-                             LayerMask mask = Layers::DefaultRaycast());
+                             LayerMask mask = Layers::DefaultRaycast(), const Node* ignoreRoot = nullptr);
   /// Sphere of `radius` swept from `origin` along `direction` over
-  /// `maxDistance`. A zero length hits nothing.
+  /// `maxDistance`. A zero length hits nothing. `ignoreRoot` as for RayCast.
   std::optional<Hit> SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance = kNoLimit,
-                                LayerMask mask = Layers::DefaultRaycast());
+                                LayerMask mask = Layers::DefaultRaycast(), const Node* ignoreRoot = nullptr);
 
   /// Appends the world-space triangles of every enabled solid collider on
   /// `mask` that does not move by physics (no rigid body, or a kinematic one),

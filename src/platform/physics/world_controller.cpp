@@ -60,6 +60,7 @@ std::optional<WorldImpl::SweepHit> WorldImpl::SweepSolid(const btConvexShape& sh
   btTransform a(btQuaternion::getIdentity(), ToBt(from));
   btTransform b(btQuaternion::getIdentity(), ToBt(from + dir * length));
   world->convexSweepTest(&shape, a, b, cb);
+  queryWorld->convexSweepTest(&shape, a, b, cb);
   if (!cb.hit) return std::nullopt;
   return SweepHit{cb.m_closestHitFraction * length, cb.normal};
 }

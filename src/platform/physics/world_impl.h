@@ -6,6 +6,11 @@
 /// proxy also blocks rigid bodies. A rigid body is a separate Bullet body
 /// whose compound shape copies the solid colliders it carries; their proxies
 /// then only serve queries. Triggers only serve queries.
+///
+/// Proxies that serve queries only live in a collision world of their own,
+/// which never steps: the dynamics world's broadphase never looks for pairs
+/// among a crowd's limbs, which move every frame and touch nothing, and its
+/// step never refreshes their bounds. Queries search both worlds.
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -133,6 +138,10 @@ struct WorldImpl {
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
+  /// Proxies that only queries see (kGroupQueryOnly). Its broadphase defers
+  /// pair search to a step that never comes.
+  std::unique_ptr<btDbvtBroadphase> queryBroadphase;
+  std::unique_ptr<btCollisionWorld> queryWorld;
   Vec3 gravity{0, -9.81f, 0};
   bool queriesHitTriggers = true;
 
@@ -140,9 +149,30 @@ struct WorldImpl {
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<std::unique_ptr<JointRec>> joints;
   bool structureDirty = false;
+  /// The collision world a filed proxy lives in.
+  btCollisionWorld& WorldOf(const ColliderRec& r) const {
+    return r.group == kGroupQueryOnly ? *queryWorld : *world;
+  }
   /// Watches by node, and those whose node moved since the last sync.
   std::unordered_map<const Node*, std::unique_ptr<NodeWatch>> watches;
   std::vector<NodeWatch*> moved;
+  /// Scratch lists of the sync and the step, kept so that they keep their
+  /// capacity from frame to frame.
+  std::vector<NodeWatch*> syncBatch;
+  std::vector<BodyRec*> syncPartsMoved;
+  struct Ordered {
+    int depth;
+    std::size_t seq;
+    BodyRec* body;
+    JointRec* joint;
+  };
+  std::vector<Ordered> stepOrder;
+  /// The casts' walk over the broadphase trees.
+  struct TreeStep {
+    const btDbvtNode* node;
+    float entry;
+  };
+  std::vector<TreeStep> walkStack;
 
   // ---- registration (world_registry.cpp) ----
   void Add(Collider* c);
@@ -189,8 +219,9 @@ struct WorldImpl {
   /// Length of a cast without limit: far enough to leave everything behind.
   float UnlimitedLength(Vec3 origin) const;
   bool StartsInside(const ColliderRec& r, Vec3 origin, float radius) const;
-  std::optional<Hit> RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask);
-  std::optional<Hit> SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask mask);
+  std::optional<Hit> RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, const Node* ignoreRoot);
+  std::optional<Hit> SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask mask,
+                                const Node* ignoreRoot);
   void CollectTriangles(LayerMask mask, std::vector<Vec3>& vertices, std::vector<int>& indices);
 
   // ---- character controllers (world_controller.cpp) ----

@@ -3,6 +3,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine/node.h"
@@ -23,8 +24,23 @@ bool WorldImpl::Accepts(const btCollisionObject* obj, LayerMask mask, bool trigg
 }
 
 float WorldImpl::UnlimitedLength(Vec3 origin) const {
-  btVector3 lo, hi;
-  broadphase->getBroadphaseAabb(lo, hi);
+  // The bounds of everything in both worlds (an empty tree adds nothing;
+  // with nothing at all, the origin).
+  btVector3 lo(0, 0, 0), hi(0, 0, 0);
+  bool any = false;
+  for (const btDbvtBroadphase* bp : {broadphase.get(), queryBroadphase.get()})
+    for (const btDbvt& set : bp->m_sets) {
+      if (!set.m_root) continue;
+      const btVector3 &setLo = set.m_root->volume.Mins(), &setHi = set.m_root->volume.Maxs();
+      if (!any) {
+        lo = setLo;
+        hi = setHi;
+      } else {
+        lo.setMin(setLo);
+        hi.setMax(setHi);
+      }
+      any = true;
+    }
   float farthest = 0;
   for (int i = 0; i < 8; ++i) {
     Vec3 corner(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
@@ -48,40 +64,58 @@ bool WorldImpl::StartsInside(const ColliderRec& r, Vec3 origin, float radius) co
 
 namespace {
 
-/// Remembers, per collider, whether the cast starts inside it.
+/// Remembers, per collider, whether the cast starts inside it. A cast meets
+/// a handful of candidates; past the slots the answer is simply worked out
+/// again (it is the same answer), so a cast never allocates.
 class InsideCache {
  public:
   InsideCache(const WorldImpl& w, Vec3 origin, float radius) : w_(w), origin_(origin), radius_(radius) {}
   bool Inside(const ColliderRec* r) {
-    for (auto& [rec, inside] : seen_)
-      if (rec == r) return inside;
+    for (int i = 0; i < count_; ++i)
+      if (seen_[i].rec == r) return seen_[i].inside;
     bool inside = w_.StartsInside(*r, origin_, radius_);
-    seen_.push_back({r, inside});
+    if (count_ < kSlots) seen_[count_++] = {r, inside};
     return inside;
   }
 
  private:
+  static constexpr int kSlots = 32;
+  struct Seen {
+    const ColliderRec* rec;
+    bool inside;
+  };
   const WorldImpl& w_;
   Vec3 origin_;
   float radius_;
-  std::vector<std::pair<const ColliderRec*, bool>> seen_;
+  std::array<Seen, kSlots> seen_;
+  int count_ = 0;
 };
 
-/// Whether a cast needs the exact test against `obj` at all. A cast never
-/// hits what it starts inside, and for the simple shapes that is cheaper to
-/// tell up front than the exact test is (an enemy's sight starts inside its
-/// own body parts, a bullet inside the hand that fired it).
-/// The fraction of the cast `from` + t `span` (t in 0..1), fattened by
-/// `radius`, at which it enters the box; above 1 when it misses it.
-float Entry(const btBroadphaseProxy& proxy, const btVector3& from, const btVector3& span, float radius) {
+/// A cast `from` + t `span` (t in 0..1) fattened by `radius`, set up once
+/// for the many box tests of its walk (a cast meets hundreds of boxes).
+struct Slab {
+  Slab(const btVector3& from, const btVector3& span, float radius) : from(from), radius(radius) {
+    for (int i = 0; i < 3; ++i) {
+      flat[i] = std::abs(span[i]) < 1e-12f;
+      inverse[i] = flat[i] ? 0.f : 1.f / span[i];
+    }
+  }
+  btVector3 from;
+  float radius;
+  bool flat[3];
+  btVector3 inverse{0, 0, 0};
+};
+
+/// The fraction at which the cast enters the box; above 1 when it misses it.
+inline float Entry(const btVector3& boxMin, const btVector3& boxMax, const Slab& s) {
   float enter = 0, leave = 1;
   for (int i = 0; i < 3; ++i) {
-    float lo = proxy.m_aabbMin[i] - radius, hi = proxy.m_aabbMax[i] + radius;
-    if (std::abs(span[i]) < 1e-12f) {
-      if (from[i] < lo || from[i] > hi) return 2;
+    float lo = boxMin[i] - s.radius, hi = boxMax[i] + s.radius;
+    if (s.flat[i]) {
+      if (s.from[i] < lo || s.from[i] > hi) return 2;
       continue;
     }
-    float a = (lo - from[i]) / span[i], b = (hi - from[i]) / span[i];
+    float a = (lo - s.from[i]) * s.inverse[i], b = (hi - s.from[i]) * s.inverse[i];
     if (a > b) std::swap(a, b);
     enter = std::max(enter, a);
     leave = std::min(leave, b);
@@ -93,23 +127,63 @@ float Entry(const btBroadphaseProxy& proxy, const btVector3& from, const btVecto
 /// The cast's closest hit so far lies nearer than anything in this box: the
 /// exact test could only find a farther hit, which would be thrown away. In a
 /// crowd, a sight line passes dozens of body parts behind the first one.
-bool Beyond(const btBroadphaseProxy& proxy, const btVector3& from, const btVector3& span, float radius,
-            float closest) {
-  return Entry(proxy, from, span, radius) > closest;
+bool Beyond(const btBroadphaseProxy& proxy, const Slab& s, float closest) {
+  return Entry(proxy.m_aabbMin, proxy.m_aabbMax, s) > closest;
 }
 
-bool Wanted(const WorldImpl& w, const btCollisionObject* obj, LayerMask mask, bool triggers, InsideCache& inside) {
-  if (!w.Accepts(obj, mask, triggers, nullptr)) return false;
+/// Hands `leaf` the proxies of both worlds whose broadphase boxes the cast
+/// (fattened by `radius`) enters no farther than `closest`, which the leaf
+/// visits lower as they find hits. Nearer halves of the trees go first, so
+/// that the first hits prune the rest: a sight line across a crowd, or a
+/// bullet's step along a wall, then tests what lies in front and skips the
+/// subtrees behind it. `leaf` returns false to end the walk.
+template <class Leaf>
+void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf) {
+  std::vector<WorldImpl::TreeStep>& stack = w.walkStack;
+  stack.clear();
+  auto push = [&](const btDbvtNode* n) {
+    float e = Entry(n->volume.Mins(), n->volume.Maxs(), s);
+    if (e <= closest) stack.push_back({n, e});
+  };
+  for (const btDbvtBroadphase* bp : {w.broadphase.get(), w.queryBroadphase.get()})
+    for (const btDbvt& set : bp->m_sets)
+      if (set.m_root) push(set.m_root);
+  while (!stack.empty()) {
+    WorldImpl::TreeStep step = stack.back();
+    stack.pop_back();
+    if (step.entry > closest) continue;
+    const btDbvtNode* n = step.node;
+    if (n->isleaf()) {
+      if (!leaf(static_cast<btBroadphaseProxy*>(n->data))) return;
+      continue;
+    }
+    const btDbvtNode* a = n->childs[0];
+    const btDbvtNode* b = n->childs[1];
+    float ea = Entry(a->volume.Mins(), a->volume.Maxs(), s);
+    float eb = Entry(b->volume.Mins(), b->volume.Maxs(), s);
+    if (eb < ea) {
+      std::swap(a, b);
+      std::swap(ea, eb);
+    }
+    // The nearer child goes on top, to be walked first.
+    if (eb <= closest) stack.push_back({b, eb});
+    if (ea <= closest) stack.push_back({a, ea});
+  }
+}
+
+bool Wanted(const WorldImpl& w, const btCollisionObject* obj, LayerMask mask, bool triggers, const Node* ignore,
+            InsideCache& inside) {
+  if (!w.Accepts(obj, mask, triggers, ignore)) return false;
   auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
   return rec->shape.kind == ShapeKind::Mesh || !inside.Inside(rec);
 }
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
-  RayCallback(const WorldImpl& w, LayerMask m, bool t, Vec3 origin, Vec3 to)
-      : w(w), mask(m), triggers(t), inside(w, origin, 0), from(ToBt(origin)), span(ToBt(to - origin)) {}
+  RayCallback(const WorldImpl& w, LayerMask m, bool t, const Node* ignore, Vec3 origin, Vec3 to)
+      : w(w), mask(m), triggers(t), ignore(ignore), inside(w, origin, 0), slab(ToBt(origin), ToBt(to - origin), 0) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (Beyond(*proxy, from, span, 0, m_closestHitFraction)) return false;
-    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, inside);
+    if (Beyond(*proxy, slab, m_closestHitFraction)) return false;
+    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -125,19 +199,20 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   const WorldImpl& w;
   LayerMask mask;
   bool triggers;
+  const Node* ignore;
   mutable InsideCache inside;
-  btVector3 from, span;
+  Slab slab;
   const ColliderRec* best = nullptr;
   btVector3 normal{0, 0, 0};
 };
 
 struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
-  SphereCallback(const WorldImpl& w, LayerMask m, bool t, Vec3 origin, Vec3 to, float radius)
-      : w(w), mask(m), triggers(t), inside(w, origin, radius), from(ToBt(origin)), span(ToBt(to - origin)),
-        radius(radius) {}
+  SphereCallback(const WorldImpl& w, LayerMask m, bool t, const Node* ignore, Vec3 origin, Vec3 to, float radius)
+      : w(w), mask(m), triggers(t), ignore(ignore), inside(w, origin, radius),
+        slab(ToBt(origin), ToBt(to - origin), radius) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (Beyond(*proxy, from, span, radius, m_closestHitFraction)) return false;
-    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, inside);
+    if (Beyond(*proxy, slab, m_closestHitFraction)) return false;
+    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -153,9 +228,9 @@ struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
   const WorldImpl& w;
   LayerMask mask;
   bool triggers;
+  const Node* ignore;
   mutable InsideCache inside;
-  btVector3 from, span;
-  float radius;
+  Slab slab;
   const ColliderRec* best = nullptr;
   btVector3 point{0, 0, 0}, normal{0, 0, 0};
 };
@@ -174,24 +249,33 @@ Hit MakeHit(const ColliderRec& rec, Vec3 point, Vec3 normal, float distance, Vec
 
 }  // namespace
 
-std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask) {
+std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                                      const Node* ignoreRoot) {
   Vec3 dir = math::SafeNormalize(direction);
   if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
   Sync();
   float length = std::isfinite(maxDistance) ? maxDistance : UnlimitedLength(origin);
   Vec3 to = origin + dir * length;
-  RayCallback cb(*this, mask, queriesHitTriggers, origin, to);
+  RayCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, to);
   // Triangles seen from behind are not hit, as solids are not from inside.
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-  world->rayTest(ToBt(origin), ToBt(to), cb);
+  // As btCollisionWorld::rayTest tests each candidate, over both worlds.
+  const btTransform rayFrom(btQuaternion::getIdentity(), ToBt(origin)), rayTo(btQuaternion::getIdentity(), ToBt(to));
+  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
+    if (cb.m_closestHitFraction == 0) return false;
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (cb.needsCollision(proxy))
+      btCollisionWorld::rayTestSingle(rayFrom, rayTo, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
+    return true;
+  });
   if (!cb.best) return std::nullopt;
   float distance = cb.m_closestHitFraction * length;
   return MakeHit(*cb.best, origin + dir * distance, ToVec(cb.normal), distance, dir);
 }
 
 std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
-                                         LayerMask mask) {
-  if (!(radius > 0)) return RayCast(origin, direction, maxDistance, mask);
+                                         LayerMask mask, const Node* ignoreRoot) {
+  if (!(radius > 0)) return RayCast(origin, direction, maxDistance, mask, ignoreRoot);
   Vec3 dir = math::SafeNormalize(direction);
   if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
   Sync();
@@ -199,8 +283,16 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   btSphereShape sphere(radius);
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
-  SphereCallback cb(*this, mask, queriesHitTriggers, origin, origin + dir * length, radius);
-  world->convexSweepTest(&sphere, from, to, cb);
+  SphereCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, origin + dir * length, radius);
+  // As btCollisionWorld::convexSweepTest tests each candidate, over both worlds.
+  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
+    if (cb.m_closestHitFraction == 0) return false;
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (cb.needsCollision(proxy))
+      btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb,
+                                          0.f);
+    return true;
+  });
   if (!cb.best) return std::nullopt;
   // Bullet's contact point can sit on a shape's inner core (inside its
   // margin); the sphere's own touching point is on the true surface.

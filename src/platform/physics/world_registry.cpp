@@ -33,7 +33,7 @@ void WorldImpl::Remove(Collider* c) {
     drop(b->nextParts);
   }
   bool wasSolid = rec->inWorld && rec->group == kGroupStatic;
-  if (rec->inWorld) world->removeCollisionObject(rec->object.get());
+  if (rec->inWorld) WorldOf(*rec).removeCollisionObject(rec->object.get());
   Unwatch(rec);
   c->rec_ = nullptr;
   std::erase_if(colliders, [rec](const std::unique_ptr<ColliderRec>& r) { return r.get() == rec; });

@@ -19,6 +19,14 @@ int Depth(const Node* n) {
   return d;
 }
 
+/// By depth, keeping the listed order among equals (a stable sort without
+/// the stable sort's scratch buffer).
+void SortByDepth(std::vector<WorldImpl::Ordered>& v) {
+  std::sort(v.begin(), v.end(), [](const WorldImpl::Ordered& a, const WorldImpl::Ordered& b) {
+    return a.depth != b.depth ? a.depth < b.depth : a.seq < b.seq;
+  });
+}
+
 }  // namespace
 
 void WorldImpl::Step(float dt) {
@@ -54,14 +62,15 @@ void WorldImpl::TuneSolver(float dt) {
 }
 
 void WorldImpl::ProjectJoints() {
-  std::vector<JointRec*> order;
+  std::vector<Ordered>& order = stepOrder;
+  order.clear();
   for (auto& j : joints)
-    if (j->inWorld && j->joint->enableProjection_ && j->own && j->own->dynamic) order.push_back(j.get());
+    if (j->inWorld && j->joint->enableProjection_ && j->own && j->own->dynamic)
+      order.push_back({Depth(j->joint->node()), order.size(), nullptr, j.get()});
   // Parents first, so that a corrected limb carries its children along.
-  std::stable_sort(order.begin(), order.end(), [](JointRec* a, JointRec* b) {
-    return Depth(a->joint->node()) < Depth(b->joint->node());
-  });
-  for (JointRec* j : order) {
+  SortByDepth(order);
+  for (const Ordered& o : order) {
+    JointRec* j = o.joint;
     btTransform socket = (j->connected ? j->connected->rb->getWorldTransform() : btTransform::getIdentity()) * j->frameA;
     btTransform limb = j->own->rb->getWorldTransform() * j->frameB;
     btVector3 gap = socket.getOrigin() - limb.getOrigin();
@@ -75,21 +84,21 @@ void WorldImpl::ProjectJoints() {
 }
 
 void WorldImpl::WriteBack() {
-  std::vector<BodyRec*> moving;
+  std::vector<Ordered>& ordered = stepOrder;
+  ordered.clear();
   for (auto& b : bodies)
-    if (b->dynamic && b->inWorld && b->rb->isActive()) moving.push_back(b.get());
+    if (b->dynamic && b->inWorld && b->rb->isActive())
+      ordered.push_back({Depth(b->body->node()), ordered.size(), b.get(), nullptr});
   // Parents first: writing a parent moves its children's nodes too.
-  std::vector<std::pair<int, BodyRec*>> ordered;
-  for (BodyRec* b : moving) ordered.push_back({Depth(b->body->node()), b});
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [depth, b] : ordered) {
+  SortByDepth(ordered);
+  for (const Ordered& o : ordered) {
+    BodyRec* b = o.body;
     btTransform pose = b->rb->getWorldTransform() *
                        btTransform(btQuaternion::getIdentity(), ToBt(-b->comLocal));
     b->body->node()->SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
   }
   // Only now, after every write, do these nodes stand where their bodies are.
-  for (auto& [depth, b] : ordered) b->version = b->body->node()->TransformVersion();
+  for (const Ordered& o : ordered) o.body->version = o.body->body->node()->TransformVersion();
 }
 
 }  // namespace physics_detail

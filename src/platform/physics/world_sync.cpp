@@ -99,7 +99,7 @@ BodyRec* WorldImpl::OwnerOf(const ColliderRec& r) const {
 }
 
 void WorldImpl::RebuildProxy(ColliderRec& r) {
-  if (r.inWorld) world->removeCollisionObject(r.object.get());
+  if (r.inWorld) WorldOf(r).removeCollisionObject(r.object.get());
   r.inWorld = false;
   r.object.reset();
   r.btShape.reset();
@@ -126,7 +126,7 @@ void WorldImpl::PlaceProxy(ColliderRec& r) {
   r.version = r.collider->node()->TransformVersion();
   if (!r.object) return;
   r.object->setWorldTransform(ToBt(r.position, r.rotation));
-  if (r.inWorld) world->updateSingleAabb(r.object.get());
+  if (r.inWorld) WorldOf(r).updateSingleAabb(r.object.get());
 }
 
 void WorldImpl::FileProxy(ColliderRec& r) {
@@ -140,12 +140,12 @@ void WorldImpl::FileProxy(ColliderRec& r) {
   if (blocking && r.controller) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
   if (!blocking) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   if (r.inWorld && r.group == group && r.mask == mask && r.object->getCollisionFlags() == flags) return;
-  if (r.inWorld) world->removeCollisionObject(r.object.get());
+  if (r.inWorld) WorldOf(r).removeCollisionObject(r.object.get());
   r.object->setCollisionFlags(flags);
-  world->addCollisionObject(r.object.get(), group, mask);
-  r.inWorld = true;
   r.group = group;
   r.mask = mask;
+  WorldOf(r).addCollisionObject(r.object.get(), group, mask);
+  r.inWorld = true;
 }
 
 void WorldImpl::SyncStructure() {
@@ -305,11 +305,14 @@ void WorldImpl::UpdateParts(BodyRec& b) {
 
 bool WorldImpl::SyncTransforms() {
   bool again = false;
-  std::vector<NodeWatch*> batch;
+  // The two lists trade buffers, so steady play never grows either.
+  std::vector<NodeWatch*>& batch = syncBatch;
+  batch.clear();
   batch.swap(moved);
   // Moves made from here on (none are expected) queue for the next sync.
   for (NodeWatch* w : batch) w->queued = false;
-  std::vector<BodyRec*> partsMoved;
+  std::vector<BodyRec*>& partsMoved = syncPartsMoved;
+  partsMoved.clear();
   for (NodeWatch* w : batch)
     for (ColliderRec* r : w->colliders) {
       Node* n = r->collider->node();

@@ -223,5 +223,27 @@ TEST_F(Agent, ThirtyAgentsChasingADriftingTargetEveryFrameAllGetThere) {
   EXPECT_EQ(near, 30);
 }
 
+TEST_F(Agent, TheCrowdGrowsToHoldEveryAgentAndKeepsTheirDestinations) {
+  Triangles t;
+  t.Floor({0, 0, 0}, 60, 60);
+  ASSERT_TRUE(nav().Build(t.vertices, t.indices));
+  // Walking agents made before the crowd fills keep walking to where they
+  // were sent once it grows; those past the old capacity walk too.
+  constexpr int kAgents = 300;
+  std::vector<NavAgent*> agents;
+  for (int i = 0; i < kAgents; ++i) {
+    NavAgent* a = Spawn({-27.f + 1.8f * static_cast<float>(i % 30), 0, -27.f + 1.8f * static_cast<float>(i / 30)});
+    a->SetDestination(a->node()->Position() + Vec3(0, 0, 8));
+    agents.push_back(a);
+  }
+  Step(30);
+  int moving = 0;
+  for (NavAgent* a : agents) {
+    EXPECT_EQ(a->PathStatus(), NavPathStatus::Complete) << a->node()->name;
+    if (math::Length(a->Velocity()) > 0.5f && a->Velocity().z > 0) ++moving;
+  }
+  EXPECT_EQ(moving, kAgents);
+}
+
 }  // namespace
 }  // namespace navtest

@@ -1,9 +1,9 @@
 // A level carries a navigation surface on its root: cloning it builds the
 // mesh from its static colliders on the "Ground" layer, swapping it rebuilds.
 #include "nav_fixture.h"
-#include "platform/engine/json_fields.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/physics/colliders.h"
+#include "platform/physics/layers.h"
 
 namespace navtest {
 namespace {
