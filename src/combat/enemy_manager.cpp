@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/damageable.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
-#include "health/damageable.h"
 #include "platform/engine/json_fields.h"
 #include "platform/engine/registry.h"
 #include "platform/physics/physics_world.h"
