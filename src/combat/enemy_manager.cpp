@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "combat/damageable.h"
+#include "combat/enemy.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
+#include "flow/level_properties.h"
 #include "platform/engine/json_fields.h"
 #include "platform/engine/registry.h"
 #include "platform/physics/physics_world.h"
