@@ -15,13 +15,13 @@
 #include <cstdint>
 
 #include "ai/enemy_attack_state.h"
-#include "ai/enemy_brain.h"
 #include "ai/enemy_chase_state.h"
 #include "ai/enemy_die_state.h"
 #include "ai/enemy_idle_state.h"
 #include "ai/enemy_patrol_state.h"
 #include "control/player.h"
 #include "core/ref.h"
+#include "health/enemy_brain.h"
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/node.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "combat/damageable.h"
 #include "combat/enemy.h"
 #include "combat/enemy_manager.h"
 #include "control/movement_controller.h"
-#include "health/damageable.h"
 #include "health/target_health.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"

@@ -5,8 +5,8 @@
 
 #include "app/trace.h"
 #include "combat/bullet.h"
+#include "combat/damageable.h"
 #include "combat/enemy.h"
-#include "health/damageable.h"
 #include "health/health.h"
 #include "health/player_health.h"
 #include "platform/engine/engine.h"

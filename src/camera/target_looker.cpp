@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "camera/enemy_view_query.h"
-#include "control/vector_extension.h"
+#include "core/vector_extension.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "platform/engine/engine.h"

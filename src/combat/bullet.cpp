@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "combat/armour.h"
 #include "combat/bullet_hit_fx.h"
+#include "combat/damageable.h"
 #include "flow/game_manager.h"
-#include "health/damageable.h"
-#include "health/deffence.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
@@ -81,7 +81,7 @@ void Bullet::OnHit(const Hit& hit) {
 
   if (struck->tag == tags) {
     // Armour first, whatever else the collider belongs to.
-    if (Deffence* armour = struck->GetComponent<Deffence>()) {
+    if (IArmour* armour = struck->GetComponent<IArmour>()) {
       if (!armour->IsDead()) armour->ChangeHealth(-damage);
       if (BulletHitFX* fx = armour->DamageFX(); fx && fx->IsActive()) fx->HitFX(effectAt, hit.normal, struck);
     } else if (IDamageable* target = FindDamageable(struck)) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/damageable.h"
+#include "combat/enemy.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
-#include "health/damageable.h"
+#include "flow/level_properties.h"
 #include "platform/engine/registry.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"

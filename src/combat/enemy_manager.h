@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "camera/enemy_view_query.h"
-#include "combat/enemy.h"
 #include "control/player.h"
 #include "core/ref.h"
-#include "flow/level_properties.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"  // Instance() needs the scene primitives
 #include "platform/engine/fields.h"
+
+class Enemy;
+class LevelProperties;
 
 class EnemyManager : public Service<EnemyManager>, public EnemyViewQuery {
  public:

@@ -1,6 +1,7 @@
 #include "combat/player_attack.h"
 
 #include "combat/crosshair.h"
+#include "combat/enemy.h"
 #include "combat/enemy_manager.h"
 #include "control/movement_controller.h"
 #include "control/time_manager.h"

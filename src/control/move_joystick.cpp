@@ -5,7 +5,7 @@
 
 #include "camera/camera_manager.h"
 #include "control/time_manager.h"
-#include "control/vector_extension.h"
+#include "core/vector_extension.h"
 #include "flow/game_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/node.h"

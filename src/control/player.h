@@ -4,7 +4,8 @@
 #include "core/ref.h"
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
-#include "platform/render/renderer.h"
+
+class SkinnedMeshRenderer;
 
 /// Base of the player's character.
 class Character : public Script {
@@ -21,9 +22,5 @@ class Player : public Character {
   Ref<SkinnedMeshRenderer> lArm;
   Ref<SkinnedMeshRenderer> body;
 
-  void Reflect(Fields& f) override {
-    f("rArm", rArm);
-    f("lArm", lArm);
-    f("body", body);
-  }
+  void Reflect(Fields& f) override;
 };

@@ -2,8 +2,8 @@
 /// What the three damageable health scripts share: the dead and headshot
 /// flags, the hit effect bullets play on them, and a health bar (a slider
 /// whose fill takes its colour from a gradient) kept in step with the value.
+#include "combat/damageable.h"
 #include "core/ref.h"
-#include "health/damageable.h"
 #include "health/health.h"
 #include "platform/ui/gradient.h"
 #include "platform/ui/image.h"

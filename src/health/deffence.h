@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "combat/armour.h"
 #include "core/ref.h"
 #include "health/health.h"
 #include "platform/engine/node.h"
 
 class BulletHitFX;
 
-class Deffence : public Health {
+class Deffence : public Health, public IArmour {
  public:
   /// Parent of the prepared pieces of the protection.
   SceneNode helmetPartsRoot;
@@ -26,10 +27,10 @@ class Deffence : public Health {
   void SetHealth(float health) override { SetCurrentValue(health); }
   void ChangeHealth(float value) override { SetCurrentValue(CurrentValue() + value); }
 
-  bool IsDead() const { return isDead_; }
+  bool IsDead() const override { return isDead_; }
   void SetIsDead(bool dead) { isDead_ = dead; }
   /// The effect bullets play where they hit the protection (authored).
-  BulletHitFX* DamageFX() const;
+  BulletHitFX* DamageFX() const override;
   void SetDamageFX(BulletHitFX* fx);
 
   /// Ignored once broken.

@@ -1,6 +1,6 @@
 #include "health/enemy_health.h"
 
-#include "ai/enemy_brain.h"
+#include "health/enemy_brain.h"
 #include "platform/engine/registry.h"
 
 STILLSHOT_COMPONENT(EnemyHealth);

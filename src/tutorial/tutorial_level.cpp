@@ -6,6 +6,7 @@
 #include "flow/level_manager.h"
 #include "platform/engine/registry.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 #include "platform/tween/tweens.h"
 #include "ui/ui_manager.h"
 

@@ -2,6 +2,7 @@
 
 #include "flow/game_manager.h"
 #include "platform/engine/registry.h"
+#include "platform/joystick/floating_joystick.h"
 #include "platform/ui/actions.h"
 
 STILLSHOT_COMPONENT(Panel);
@@ -11,6 +12,8 @@ STILLSHOT_COMPONENT(FailPanel);
 STILLSHOT_COMPONENT(SuccesPanel);
 STILLSHOT_UI_ACTION(Panel, Show);
 STILLSHOT_UI_ACTION(Panel, Hide);
+
+void GamePanel::Reflect(Fields& f) { f("joystick", joystick); }
 
 void Panel::Show() {
   if (Node* n = node()) n->SetActive(true);

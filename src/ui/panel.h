@@ -4,7 +4,8 @@
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/node.h"
-#include "platform/joystick/floating_joystick.h"
+
+class FloatingJoystick;
 
 class Panel : public Script {
  public:
@@ -24,7 +25,7 @@ class GamePanel : public Panel {
   /// The floating on-screen joystick of the HUD.
   Ref<FloatingJoystick> joystick;
 
-  void Reflect(Fields& f) override { f("joystick", joystick); }
+  void Reflect(Fields& f) override;
   void OnStart() override;
 
  private:

@@ -6,7 +6,7 @@
 #include "app/autoplay_route.h"
 #include "app/autoplay_sight.h"
 #include "autoplay_fixture.h"
-#include "health/damageable.h"
+#include "combat/damageable.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/layers.h"

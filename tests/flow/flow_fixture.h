@@ -3,6 +3,7 @@
 // analytics queue of its own in a fresh directory, and the class-wide service
 // values put back as at program start.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <filesystem>

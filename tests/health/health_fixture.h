@@ -1,8 +1,8 @@
 #pragma once
 /// Health scenes: the combat fixture plus a stand-in for the enemy AI and a
 /// health bar with a red-to-green gradient.
-#include "ai/enemy_brain.h"
 #include "combat/combat_fixture.h"
+#include "health/enemy_brain.h"
 #include "platform/ui/gradient.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"

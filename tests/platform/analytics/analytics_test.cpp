@@ -1,6 +1,7 @@
 #include "platform/analytics/analytics.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>

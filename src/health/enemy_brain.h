@@ -1,6 +1,7 @@
 #pragma once
 /// What an enemy's health asks of the enemy's AI. The AI script on the
 /// enemy's root node implements it; `EnemyHealth` finds it there by type.
+/// Health owns the contract, so health needs nothing of the AI's headers.
 #include "platform/engine/node.h"
 
 class IEnemyBrain {
