@@ -10,6 +10,18 @@
 // as parse_ms, from a fresh engine per level (prefabs the level uses
 // included).
 //
+// BM_LevelLoadSweep/<extra nodes>: how loading grows with the size of a
+// content file. The file is l06 with a "Clutter" group of the given number
+// of extra nodes added (0, 10,000, 40,000, 150,000): piles of 100 under one
+// group, each pile a node with 99 boxes, every node with a mesh renderer,
+// and every pile's first box named by a reference from the pile (a
+// switched-off aim rig), so the load resolves paths as authored content does. It is written to a content root
+// of its own (the shipped one linked in) and, in the running game scene,
+// parsed (parse_ms), cloned into the scene with its scripts created
+// (clone_ms), and run for its first frame (first_frame_ms); the time is the
+// three together. unload_ms is removing it again (untimed). us_per_node is
+// the time over the file's node count: flat when loading grows linearly.
+//
 // BM_StartToMenu: wall-clock time from spawning `stillshot --headless --fps 60
 // --frames 30 --trace <fifo>` to reading the trace line of the first frame
 // whose status is MENU (the first frame of the game scene). The trace goes
@@ -32,6 +44,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -118,6 +132,117 @@ void BM_LevelLoad(benchmark::State& state, const std::string& file) {
   }
   return true;
 }();
+
+/// A content root with the shipped content linked in and a generated
+/// level: l06 with `extra` more nodes. Returns the level's file name.
+std::string WriteSweepLevel(const std::filesystem::path& root, int extra, int& nodes) {
+  const std::filesystem::path shipped(STILLSHOT_DEFAULT_CONTENT);
+  std::filesystem::create_directories(root / "generated");
+  for (auto& e : std::filesystem::directory_iterator(shipped))
+    if (!std::filesystem::exists(root / e.path().filename()))
+      std::filesystem::create_directory_symlink(e.path(), root / e.path().filename());
+  std::ifstream in(shipped / "levels" / "l06.json");
+  nlohmann::ordered_json level = nlohmann::ordered_json::parse(in);
+  std::function<int(const nlohmann::ordered_json&)> count = [&](const nlohmann::ordered_json& n) {
+    int c = 1;
+    if (n.contains("children"))
+      for (auto& ch : n["children"]) c += count(ch);
+    return c;
+  };
+  nodes = count(level);
+  if (extra > 0) {
+    const nlohmann::ordered_json box = {{"type", "MeshRenderer"},
+                                        {"mesh", "box"},
+                                        {"material", {{"color", "#c9c3b8"}, {"specular", 0.08}}}};
+    nlohmann::ordered_json clutter = {{"name", "Clutter"}, {"position", {0, 0, 40}}, {"children", nlohmann::ordered_json::array()}};
+    ++nodes;
+    for (int made = 1, pile = 0; made < extra; ++pile) {
+      const std::string name = "Pile" + std::to_string(pile);
+      nlohmann::ordered_json p = {{"name", name},
+                                  {"position", {pile % 40, 0, pile / 40}},
+                                  {"components", {box}},
+                                  {"children", nlohmann::ordered_json::array()}};
+      ++made;
+      for (int i = 0; i < 99 && made < extra; ++i, ++made)
+        p["children"].push_back({{"name", "Box" + std::to_string(i)},
+                                 {"position", {0, 0.1 * i, 0}},
+                                 {"scale", 0.1},
+                                 {"components", {box}}});
+      // A switched-off aim rig on the pile names its first box: a path
+      // resolved at load, as authored references are.
+      if (!p["children"].empty())
+        p["components"].push_back(
+            {{"type", "AimRig"}, {"enabled", false}, {"weight", 0}, {"target", "@Clutter/" + name + "/Box0"}});
+      nodes += 1 + static_cast<int>(p["children"].size());
+      clutter["children"].push_back(std::move(p));
+    }
+    level["children"].push_back(std::move(clutter));
+  }
+  const std::string file = "generated/sweep_" + std::to_string(extra) + ".json";
+  std::ofstream(root / file) << level.dump();
+  return file;
+}
+
+void BM_LevelLoadSweep(benchmark::State& state) {
+  const int extra = static_cast<int>(state.range(0));
+  auto root = std::filesystem::temp_directory_path() / ("stillshot-bench-sweep-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  int nodes = 0;
+  const std::string file = WriteSweepLevel(root, extra, nodes);
+  double parse = 0, clone = 0, first = 0, unload = 0;
+  {
+    bench::GameSession session("sweep");
+    Engine& e = session.engine();
+    e.SetContentRoot(root);
+    std::string problem = session.LoadGame(1, "L01");
+    if (!problem.empty()) {
+      state.SkipWithError(problem.c_str());
+      return;
+    }
+    LevelManager::Instance()->DestroyLevel();
+    e.Tick(bench::kFrame);
+    for (auto _ : state) {
+      // Parsed afresh each time: the template store forgets it first.
+      e.SetContentRoot(root);
+      auto t0 = Clock::now();
+      Node* source = nullptr;
+      try {
+        source = e.Template(file);
+      } catch (const ContentError& err) {
+        state.SkipWithError(err.what());
+        break;
+      }
+      auto t1 = Clock::now();
+      Node* level = e.Instantiate(source);
+      auto t2 = Clock::now();
+      e.Tick(bench::kFrame);
+      auto t3 = Clock::now();
+      state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
+      parse = Ms(t1 - t0);
+      clone = Ms(t2 - t1);
+      first = Ms(t3 - t2);
+      e.DestroyImmediate(level);
+      e.Tick(bench::kFrame);
+      unload = Ms(Clock::now() - t3);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  state.counters["nodes"] = nodes;
+  state.counters["parse_ms"] = parse;
+  state.counters["clone_ms"] = clone;
+  state.counters["first_frame_ms"] = first;
+  state.counters["unload_ms"] = unload;
+  state.counters["us_per_node"] = (parse + clone + first) * 1e3 / nodes;
+}
+BENCHMARK(BM_LevelLoadSweep)
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(150000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 std::filesystem::path Binary() {
   if (const char* env = std::getenv("STILLSHOT_BINARY")) return env;

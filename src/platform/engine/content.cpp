@@ -4,6 +4,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/json_fields.h"
@@ -25,6 +27,45 @@ struct PendingOverride {
   std::string path;
 };
 
+/// Finds nodes by path inside a file being loaded. References name their
+/// targets by path and a file may hold thousands of siblings, so the
+/// children of a wide node are looked up by name, not scanned for each
+/// reference. Built on first use, while the file's tree no longer changes
+/// (between building the nodes and applying overrides, which may rename).
+class PathIndex {
+ public:
+  /// As Node::Find: the first child of each name along `path`.
+  Node* Find(const Node* from, std::string_view path) {
+    const Node* cur = from;
+    while (!path.empty() && cur) {
+      auto slash = path.find('/');
+      std::string_view head = path.substr(0, slash);
+      path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+      if (!head.empty()) cur = Child(*cur, head);
+    }
+    return const_cast<Node*>(cur);
+  }
+
+ private:
+  static constexpr std::size_t kWide = 16;  // narrower nodes are scanned
+
+  const Node* Child(const Node& parent, std::string_view name) {
+    if (parent.ChildCount() < kWide) {
+      for (auto& c : parent.Children())
+        if (!c->IsDestroyed() && c->name == name) return c.get();
+      return nullptr;
+    }
+    auto [it, fresh] = byName_.try_emplace(&parent);
+    if (fresh)
+      for (auto& c : parent.Children())
+        if (!c->IsDestroyed()) it->second.try_emplace(c->name, c.get());
+    auto found = it->second.find(name);
+    return found == it->second.end() ? nullptr : found->second;
+  }
+
+  std::unordered_map<const Node*, std::unordered_map<std::string_view, const Node*>> byName_;
+};
+
 /// One file being loaded: its JSON, its roots, and what pass 2 must do.
 struct FileLoad {
   Engine& engine;
@@ -35,6 +76,15 @@ struct FileLoad {
   std::vector<Pending> fields;
   std::vector<PendingOverride> overrides;
   std::vector<std::string> errors;
+  PathIndex paths;
+  // A scene file's roots by name, in file order (roots may share a name).
+  std::unordered_map<std::string_view, std::vector<Node*>> rootsByName;
+
+  /// Node overrides may rename what the indexes hold.
+  void ForgetPaths() {
+    paths = PathIndex();
+    rootsByName.clear();
+  }
 
   void Error(const std::string& path, const std::string& what) {
     errors.push_back(file + ": " + (path.empty() ? "/" : path) + ": " + what);
@@ -324,13 +374,15 @@ std::string ResolveRef(FileLoad& f, const Json& j, RefSlot& slot) {
   Node* target = nullptr;
   if (local) {
     if (f.isPrefab) {
-      target = f.roots.empty() ? nullptr : (path.empty() ? f.roots[0].get() : f.roots[0]->Find(path));
+      target = f.roots.empty() ? nullptr : (path.empty() ? f.roots[0].get() : f.paths.Find(f.roots[0].get(), path));
     } else {
+      if (f.rootsByName.empty())
+        for (auto& r : f.roots) f.rootsByName[r->name].push_back(r.get());
       auto slash = path.find('/');
-      std::string head = path.substr(0, slash);
-      for (auto& r : f.roots)
-        if (r->name == head) {
-          target = slash == std::string::npos ? r.get() : r->Find(path.substr(slash + 1));
+      std::string_view head = std::string_view(path).substr(0, slash);
+      if (auto named = f.rootsByName.find(head); named != f.rootsByName.end())
+        for (Node* r : named->second) {
+          target = slash == std::string::npos ? r : f.paths.Find(r, std::string_view(path).substr(slash + 1));
           if (target) break;
         }
     }
@@ -391,6 +443,7 @@ void ApplyOverride(FileLoad& f, PendingOverride& o) {
   }
   if (type.empty()) {
     ApplyNodeProps(f, *target, *o.json, o.path, false);
+    f.ForgetPaths();
     return;
   }
   const TypeRegistry::Info* info = TypeRegistry::Get().Find(type);
@@ -436,7 +489,7 @@ struct StackGuard {
 
 std::vector<std::shared_ptr<Node>> LoadSceneFile(Engine& engine, const std::string& relFile) {
   StackGuard guard(relFile);
-  FileLoad f{engine, relFile, ReadJson(engine, relFile), false, {}, {}, {}, {}};
+  FileLoad f{engine, relFile, ReadJson(engine, relFile), false, {}, {}, {}, {}, {}, {}};
   if (!f.doc.is_object()) throw ContentError(relFile + ": /: expected a scene object");
   for (auto it = f.doc.begin(); it != f.doc.end(); ++it)
     if (it.key() != "name" && it.key() != "nodes") f.Error(PointerStep(it.key()), "unknown field");
@@ -453,7 +506,7 @@ std::vector<std::shared_ptr<Node>> LoadSceneFile(Engine& engine, const std::stri
 
 std::shared_ptr<Node> LoadPrefabFile(Engine& engine, const std::string& relFile) {
   StackGuard guard(relFile);
-  FileLoad f{engine, relFile, ReadJson(engine, relFile), false, {}, {}, {}, {}};
+  FileLoad f{engine, relFile, ReadJson(engine, relFile), false, {}, {}, {}, {}, {}, {}};
   f.isPrefab = true;
   auto root = BuildNode(f, f.doc, "");
   if (root) f.roots.push_back(root);

@@ -64,11 +64,13 @@ void Engine::DestroyNow(Object* obj) {
     });
     std::shared_ptr<Node> keep;
     if (n->parent_) {
+      n->LeaveTree();
       auto& sib = n->parent_->children_;
-      for (auto it = sib.begin(); it != sib.end(); ++it)
+      // From the back: what goes is most often what came in last (bullets, effects).
+      for (auto it = sib.rbegin(); it != sib.rend(); ++it)
         if (it->get() == n) {
           keep = *it;
-          sib.erase(it);
+          sib.erase(std::next(it).base());
           break;
         }
     } else if (n->scene_) {

@@ -4,7 +4,11 @@
 #include "platform/engine/scene.h"
 
 namespace {
-std::uint64_t nextVersion = 1;
+// Every world version handed out, across all nodes: versions never repeat.
+std::uint64_t lastVersion = 0;
+// Bumped by every move anywhere; a node validated at the current count has
+// nothing stale above it.
+std::uint64_t moveCount = 1;
 }
 
 Node::Node(std::string n) : name(std::move(n)) {}
@@ -71,24 +75,41 @@ void Node::SetActive(bool active) {
 
 void Node::SetParent(Node* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this || (parent && parent->IsChildOf(this))) return;
-  Vec3 wp = Position();
-  Quat wr = Rotation();
-  Vec3 ws = LossyScale();
+  Vec3 wp(0), ws(1);
+  Quat wr(1, 0, 0, 0);
+  if (worldPositionStays) {
+    wp = Position();
+    wr = Rotation();
+    ws = LossyScale();
+  }
   bool wasActive = IsActive();
   std::shared_ptr<Node> self;
   if (parent_) {
     auto& sib = parent_->children_;
-    for (auto it = sib.begin(); it != sib.end(); ++it)
+    // From the back: what moves out is most often what came in last.
+    for (auto it = sib.rbegin(); it != sib.rend(); ++it)
       if (it->get() == this) {
         self = *it;
-        sib.erase(it);
+        sib.erase(std::next(it).base());
         break;
       }
   } else if (scene_) {
     self = scene_->TakeRoot(this);
   }
   if (!self) self = std::static_pointer_cast<Node>(shared_from_this());
+  const auto watched = static_cast<int>(watchedBelow_);
+  if (watched && !leftTree_)
+    for (Node* n = parent_; n; n = n->parent_) {
+      n->watchedBelow_ -= watched;
+      if (n->leftTree_) break;
+    }
+  leftTree_ = false;
   parent_ = parent;
+  if (watched)
+    for (Node* n = parent_; n; n = n->parent_) {
+      n->watchedBelow_ += watched;
+      if (n->leftTree_) break;
+    }
   if (parent) {
     parent->children_.push_back(self);
     if (scene_ != parent->scene_) {
@@ -116,20 +137,65 @@ void Node::ForEachInSubtree(const std::function<void(Node&)>& fn) {
 }
 
 void Node::MarkTransformDirty() {
-  version_ = ++nextVersion;
+  localChanged_ = true;
+  ++moveCount;
+  if (watchedBelow_) TellWatchers();
+}
+
+void Node::TellWatchers() {
   if (watcher_) watcher_->NodeMoved(*this);
-  for (auto& c : children_) c->MarkTransformDirty();
+  if (watchedBelow_ == (watcher_ ? 1u : 0u)) return;
+  for (auto& c : children_)
+    if (c->watchedBelow_) c->TellWatchers();
+}
+
+void Node::SetTransformWatcher(TransformWatcher* watcher) {
+  int delta = (watcher ? 1 : 0) - (watcher_ ? 1 : 0);
+  watcher_ = watcher;
+  if (delta) CountWatchers(delta);
+}
+
+void Node::CountWatchers(int delta) {
+  for (Node* n = this; n; n = n->parent_) {
+    n->watchedBelow_ += delta;
+    if (n->leftTree_) break;
+  }
+}
+
+void Node::LeaveTree() {
+  if (leftTree_) return;
+  if (watchedBelow_ && parent_) parent_->CountWatchers(-static_cast<int>(watchedBelow_));
+  leftTree_ = true;
+}
+
+void Node::Validate() const {
+  if (validatedAt_ == moveCount) return;
+  std::uint64_t seen = 0;
+  if (parent_) {
+    parent_->Validate();
+    seen = parent_->worldVersion_;
+  }
+  if (localChanged_ || seen != parentVersionSeen_) {
+    worldVersion_ = ++lastVersion;
+    parentVersionSeen_ = seen;
+    localChanged_ = false;
+  }
+  validatedAt_ = moveCount;
 }
 
 void Node::SetLocalPosition(Vec3 p) {
+  if (p == localPosition_) return;
   localPosition_ = p;
   MarkTransformDirty();
 }
 void Node::SetLocalRotation(Quat q) {
-  localRotation_ = glm::normalize(q);
+  q = glm::normalize(q);
+  if (q == localRotation_) return;
+  localRotation_ = q;
   MarkTransformDirty();
 }
 void Node::SetLocalScale(Vec3 s) {
+  if (s == localScale_) return;
   localScale_ = s;
   MarkTransformDirty();
 }
@@ -139,38 +205,52 @@ Mat4 Node::LocalMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-Mat4 Node::WorldMatrix() const { return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix(); }
+const Mat4& Node::CachedWorldMatrix() const {
+  Validate();
+  if (matrixVersion_ != worldVersion_) {
+    worldMatrix_ = parent_ ? parent_->CachedWorldMatrix() * LocalMatrix() : LocalMatrix();
+    matrixVersion_ = worldVersion_;
+  }
+  return worldMatrix_;
+}
+
+Mat4 Node::WorldMatrix() const { return parent_ ? CachedWorldMatrix() : LocalMatrix(); }
 
 Vec3 Node::Position() const {
   if (!parent_) return localPosition_;
-  if (positionVersion_ != version_) {
+  Validate();
+  if (positionVersion_ != worldVersion_) {
     worldPosition_ = parent_->TransformPoint(localPosition_);
-    positionVersion_ = version_;
+    positionVersion_ = worldVersion_;
   }
   return worldPosition_;
 }
 
 Quat Node::Rotation() const {
   if (!parent_) return localRotation_;
-  if (rotationVersion_ != version_) {
+  Validate();
+  if (rotationVersion_ != worldVersion_) {
     worldRotation_ = parent_->Rotation() * localRotation_;
-    rotationVersion_ = version_;
+    rotationVersion_ = worldVersion_;
   }
   return worldRotation_;
 }
 
 Vec3 Node::LossyScale() const {
   if (!parent_) return localScale_;
-  if (scaleVersion_ != version_) {
+  Validate();
+  if (scaleVersion_ != worldVersion_) {
     worldScale_ = parent_->LossyScale() * localScale_;
-    scaleVersion_ = version_;
+    scaleVersion_ = worldVersion_;
   }
   return worldScale_;
 }
 
 Vec3 Node::TransformPoint(Vec3 p) const {
-  Vec3 local = localPosition_ + localRotation_ * (localScale_ * p);
-  return parent_ ? parent_->TransformPoint(local) : local;
+  // A root's pose is its local one, composed as directly as a matrix would.
+  if (!parent_) return localPosition_ + localRotation_ * (localScale_ * p);
+  const Mat4& m = CachedWorldMatrix();
+  return Vec3(m * glm::vec4(p, 1.f));
 }
 
 Vec3 Node::InverseTransformPoint(Vec3 p) const {

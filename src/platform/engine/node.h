@@ -90,11 +90,22 @@ class Node : public Object {
   Vec3 InverseTransformDirection(Vec3 d) const { return glm::inverse(Rotation()) * d; }
   /// Turns the node so that its forward points at `target`.
   void LookAt(Vec3 target, Vec3 up = math::Up());
-  /// Increases each time the node or an ancestor moves; caches use it.
-  std::uint64_t TransformVersion() const { return version_; }
+  /// The world pose's version: a number that changes when, and only when,
+  /// the node's world pose may have changed (its own local position,
+  /// rotation or scale was set to a different value, an ancestor's was, or
+  /// the node moved to another parent). Equal numbers mean the same pose, so
+  /// a cache of poses (physics, renderers) keeps the number it last saw and
+  /// refreshes only when it differs. Reading it costs a walk up the ancestors
+  /// only when something moved since the node was last read; numbers are
+  /// unique across nodes and never reused.
+  std::uint64_t TransformVersion() const {
+    Validate();
+    return worldVersion_;
+  }
   /// The one watcher told of this node's moves (none: nobody). Its owner
-  /// clears it before the watcher goes; clones do not inherit it.
-  void SetTransformWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+  /// clears it before the watcher goes; clones do not inherit it. A move
+  /// reaches only the watched nodes of the mover's subtree.
+  void SetTransformWatcher(TransformWatcher* watcher);
   TransformWatcher* GetTransformWatcher() const { return watcher_; }
 
   // --- components ---
@@ -123,7 +134,18 @@ class Node : public Object {
  private:
   friend class Engine;
   friend class Scene;
+  /// The local pose or the parent changed: the world pose is stale (read
+  /// again on demand) and the watchers below hear of the move.
   void MarkTransformDirty();
+  void TellWatchers();
+  /// Brings the world version up to date, from the ancestors down.
+  void Validate() const;
+  const Mat4& CachedWorldMatrix() const;
+  /// Adds `delta` watchers to this node's count and its ancestors'.
+  void CountWatchers(int delta);
+  /// Called as a destroyed node leaves its parent: the ancestors stop
+  /// counting its watchers, and later changes below it stop climbing here.
+  void LeaveTree();
   void AttachComponent(std::shared_ptr<Component> c);
 
   Node* parent_ = nullptr;  // non-owning; a parent outlives its children
@@ -134,15 +156,24 @@ class Node : public Object {
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
-  std::uint64_t version_ = 1;
   TransformWatcher* watcher_ = nullptr;
-  // World position and rotation as last computed, valid while the version
-  // they were computed at is current (every move of the node or an ancestor
-  // gives it a new version). Physics, aim and navigation read the same
-  // poses many times a frame.
+  std::uint32_t watchedBelow_ = 0;  // watchers in this subtree, this node's included
+  bool leftTree_ = false;
+  // Moves are lazy: a move flags the node and bumps one global count of
+  // moves; nothing below it is touched. A read validates the ancestors (at
+  // once when no move happened since this node was last validated), takes
+  // a new world version when its own pose or its parent's version changed,
+  // and recomputes a cached value only when that value's version is stale.
+  // Physics, aim, rendering and navigation read the same poses many times a
+  // frame, and a bone is read far less often than its rig's root moves.
+  mutable bool localChanged_ = true;
+  mutable std::uint64_t worldVersion_ = 0;
+  mutable std::uint64_t parentVersionSeen_ = 0;
+  mutable std::uint64_t validatedAt_ = 0;  // the global move count then
+  mutable Mat4 worldMatrix_{1};
   mutable Vec3 worldPosition_{0}, worldScale_{1};
   mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable std::uint64_t positionVersion_ = 0, rotationVersion_ = 0, scaleVersion_ = 0;
+  mutable std::uint64_t matrixVersion_ = 0, positionVersion_ = 0, rotationVersion_ = 0, scaleVersion_ = 0;
 };
 
 // ---- templates ----

@@ -30,10 +30,11 @@ void Scene::AddRoot(std::shared_ptr<Node> n) {
 }
 
 std::shared_ptr<Node> Scene::TakeRoot(Node* n) {
-  for (auto it = roots_.begin(); it != roots_.end(); ++it)
+  // From the back: what leaves is most often what came in last (bullets, effects).
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
     if (it->get() == n) {
       auto p = *it;
-      roots_.erase(it);
+      roots_.erase(std::next(it).base());
       return p;
     }
   return nullptr;

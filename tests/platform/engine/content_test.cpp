@@ -166,3 +166,46 @@ TEST_F(ContentTest, APrefabThatIncludesItselfIsAnErrorNotARecursion) {
   Write("scenes/a.json", R"({"nodes": [ {"prefab": "prefabs/loop.json"} ]})");
   EXPECT_NE(LoadError(0).find("includes itself"), std::string::npos);
 }
+
+// References into wide nodes and into roots that share a name pick the same
+// node a path walk from the root would: the first of each name, and for
+// roots the first one the rest of the path is found under.
+TEST_F(ContentTest, ReferencesFindTheFirstNodeOfEachNameHoweverWideTheParent) {
+  std::string shelf = R"({ "name": "Shelf", "children": [)";
+  for (int i = 0; i < 40; ++i) shelf += R"({ "name": "Slot)" + std::to_string(i % 30) + R"(", "position": [)" + std::to_string(i) + ", 0, 0] },";
+  shelf += R"({ "name": "Muzzle" } ] })";
+  Write("scenes/a.json", R"({ "name": "A", "nodes": [
+    { "name": "Rack" },
+    )" + shelf + R"(,
+    { "name": "Rack", "children": [ { "name": "Muzzle", "position": [0, 7, 0] } ] },
+    { "name": "User", "components": [
+      { "type": "Gun", "muzzle": "@Shelf/Slot5" },
+      { "type": "Gun", "muzzle": "@Shelf/Muzzle" },
+      { "type": "Gun", "muzzle": "@Rack/Muzzle" } ] } ] })");
+  engine().LoadSceneNow(0);
+  auto guns = engine().ActiveScene().FindRoot("User")->GetComponents<Gun>();
+  ASSERT_EQ(guns.size(), 3u);
+  ASSERT_TRUE(guns[0]->muzzle);
+  EXPECT_EQ(guns[0]->muzzle->LocalPosition().x, 5.f) << "the first Slot5, not the one at 35";
+  EXPECT_EQ(guns[1]->muzzle->name, "Muzzle");
+  EXPECT_EQ(guns[1]->muzzle->Parent()->name, "Shelf");
+  EXPECT_EQ(guns[2]->muzzle->LocalPosition().y, 7.f) << "the second Rack holds the muzzle";
+
+  // A prefab whose override renames a wide node's child, then refers to it.
+  // Overrides apply in key order: the rename, then the reference.
+  std::string wide = R"({ "name": "Wide", "children": [)";
+  for (int i = 0; i < 20; ++i) wide += R"({ "name": "C)" + std::to_string(i) + R"(" },)";
+  wide += R"({ "name": "Last", "components": [ { "type": "Gun" } ] } ] })";
+  Write("prefabs/wide.json", wide);
+  Write("scenes/b.json", R"({ "name": "B", "nodes": [
+    { "prefab": "prefabs/wide.json", "name": "W",
+      "overrides": { "C3": { "name": "Renamed" }, "Last:Gun": { "muzzle": "@W/Renamed" } } },
+    { "name": "Early", "components": [ { "type": "Gun", "muzzle": "@W/C3" } ] } ] })");
+  engine().LoadSceneNow(1);
+  Node* w = engine().ActiveScene().FindRoot("W");
+  ASSERT_NE(w, nullptr);
+  auto* late = w->Find("Last")->GetComponent<Gun>();
+  ASSERT_TRUE(late->muzzle);
+  EXPECT_EQ(late->muzzle.get(), w->Child(3));
+  EXPECT_EQ(engine().ActiveScene().FindRoot("Early")->GetComponent<Gun>()->muzzle.get(), w->Child(3));
+}
