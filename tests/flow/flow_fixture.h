@@ -32,7 +32,6 @@ inline void ResetServices() {
   ResetGameServices();
 }
 
-using ::TempDir;
 
 }  // namespace flow_test
 
@@ -40,8 +39,6 @@ class FlowTest : public SceneTest {
  protected:
   FlowTest() {
     flow_test::ResetServices();
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir(dir_.path());
     FrameJournal::Get().Clear();
     Event::observer_ = [this](const std::string& name) { raised_.push_back(name); };
     engine().SetContentRoot(std::filesystem::path(STILLSHOT_TEST_DIR) / "flow" / "content");
@@ -50,8 +47,6 @@ class FlowTest : public SceneTest {
     Event::observer_ = nullptr;
     engine_.reset();
     flow_test::ResetServices();
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir({});
     FrameJournal::Get().Clear();
   }
 
@@ -78,6 +73,6 @@ class FlowTest : public SceneTest {
   }
   std::vector<std::string> TakeRaised() { return std::exchange(raised_, {}); }
 
-  flow_test::TempDir dir_;
+  TempDir dir_{"flow", TempDir::kGameData};
   std::vector<std::string> raised_;
 };

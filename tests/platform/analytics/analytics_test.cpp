@@ -14,7 +14,7 @@
 #include "platform/engine/journal.h"
 #include "platform/engine/log.h"
 #include "platform/store/settings_store.h"
-#include "platform/store/test_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -55,7 +55,7 @@ class AnalyticsTest : public ::testing::Test {
  protected:
   AnalyticsTest() { FrameJournal::Get().Clear(); }
   ~AnalyticsTest() override { FrameJournal::Get().Clear(); }
-  TestDir dir;
+  TempDir dir;
 };
 
 TEST_F(AnalyticsTest, EveryReportIsQueuedWithSessionTimeOpAndArg) {
