@@ -10,6 +10,7 @@
 
 #include "core/math.h"
 #include "core/ref.h"
+#include "core/service_reset.h"
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/node.h"
@@ -46,6 +47,8 @@ class ObjectPooler : public Script {
   /// The pooler of the scene.
   static inline Ref<ObjectPooler> Instance;
   static void ResetForTests() { Instance.reset(); }
+  /// Puts the reset above on the process-wide list (core/service_reset.h).
+  static inline const bool resetRegistered = service_reset::Register(&ResetForTests);
 
   /// The pools to build.
   std::vector<Pool> poolList;

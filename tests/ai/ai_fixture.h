@@ -39,76 +39,13 @@
 #include "platform/render/outline.h"
 #include "platform/render/renderer.h"
 #include "platform/store/settings_store.h"
+#include "support/author.h"
 #include "support/game_services.h"
 #include "support/scene_test.h"
-#include "support/test_data_dir.h"
+#include "support/temp_dir.h"
 #include "ui/head_shot.h"
 
 namespace aitest {
-
-/// Writes authored fields by name, as a content file would: the private
-/// tuning and references of the scripts under test.
-class Author final : public Fields {
- public:
-  static void Ref(Component& c, const char* field, Object* value) { Run(c, field, [&](Author& a) { a.ref_ = value; }); }
-  static void Append(Component& c, const char* field, Object* value) {
-    Run(c, field, [&](Author& a) {
-      a.ref_ = value;
-      a.append_ = true;
-    });
-  }
-  static void Float(Component& c, const char* field, float value) {
-    Run(c, field, [&](Author& a) { a.float_ = value; });
-  }
-  static void Enum(Component& c, const char* field, int value) { Run(c, field, [&](Author& a) { a.enum_ = value; }); }
-
-  void Bool(const char*, bool&) override {}
-  void Int(const char*, int&) override {}
-  void Float(const char* name, float& v) override {
-    if (Mine(name)) v = float_;
-  }
-  void Double(const char*, double&) override {}
-  void String(const char*, std::string&) override {}
-  void Floats(const char*, float*, int) override {}
-  void Rotation(const char*, Quat&) override {}
-  void Mask(const char*, LayerMask&) override {}
-  void Enum(const char* name, int& v, const std::vector<std::string>*) override {
-    if (Mine(name)) v = enum_;
-  }
-  void Reference(const char* name, RefSlot& slot) override {
-    if (inList_ || Mine(name)) done_ = slot.Set(ref_) || done_;
-  }
-  void List(const char* name, ListSlot& slot) override {
-    if (!append_ || !Mine(name)) return;
-    std::size_t i = slot.Size();
-    slot.Resize(i + 1);
-    inList_ = true;
-    slot.VisitElement(i, *this);
-    inList_ = false;
-  }
-  void Struct(const char* name, void* obj, void (*visit)(void*, Fields&)) override { visit(obj, *this); }
-
- private:
-  template <class Fn>
-  static void Run(Component& c, const char* field, Fn setup) {
-    Author a;
-    a.field_ = field;
-    setup(a);
-    c.Reflect(a);
-    EXPECT_TRUE(a.done_) << c.TypeName() << "." << field;
-  }
-  bool Mine(const char* name) {
-    if (field_ != name) return false;
-    done_ = true;
-    return true;
-  }
-
-  std::string field_;
-  Object* ref_ = nullptr;
-  float float_ = 0;
-  int enum_ = 0;
-  bool append_ = false, inList_ = false, done_ = false;
-};
 
 /// Everything of one enemy a test looks at.
 struct EnemyRig {
@@ -327,19 +264,18 @@ class AiTest : public SceneTest {
     n->AddComponent<Enemy>();
     e.mover = n->AddComponent<MoveAI>();
     e.hand = n->AddComponent<EnemyAttack>();
-    Author::Append(*e.hand, "weaponTypes", e.pistol);
-    Author::Enum(*e.hand, "currentWeaponType", static_cast<int>(WeaponTypeEnum::Pistol));
-    Author::Ref(*e.hand, "target", e.aimTarget);
     e.aimRig = n->AddComponent<AimRig>();
     e.aimRig->weight = 0;
     e.aimRig->target = SceneNode(e.aimTarget);
-    Author::Ref(*e.hand, "weaponRig", e.aimRig);
+    Author(*e.hand, R"({"weaponTypes": ["@pistol"], "currentWeaponType": "Pistol",
+                        "target": "@aimTarget", "weaponRig": "@aimRig"})"_json,
+           {{"pistol", e.pistol}, {"aimTarget", e.aimTarget}, {"aimRig", e.aimRig}});
     e.health = n->AddComponent<EnemyHealth>();
-    Author::Ref(*e.health, "headExploder", e.splitHead);
+    Author(*e.health, R"({"headExploder": "@split"})"_json, {{"split", e.splitHead}});
     e.brain = n->AddComponent<StateManager>();
     e.brain->defaultHead = SceneNode(e.intactHead);
-    Author::Ref(*e.brain, "headshotPref", HeadShotPopup());
-    Author::Ref(*e.brain, "headshotPos", e.head);
+    Author(*e.brain, R"({"enemyDieState": {"headshotPref": "@popup", "headshotPos": "@head"}})"_json,
+           {{"popup", HeadShotPopup()}, {"head", e.head}});
     e.outline = n->AddComponent<Outline>();
     e.outline->SetEnabled(false);
     registry->AddEnemy(n->GetComponent<Enemy>());
@@ -371,7 +307,7 @@ class AiTest : public SceneTest {
   Bullet* enemyBullet_ = nullptr;
   Bullet* playerBullet_ = nullptr;
   HeadShot* popup_ = nullptr;
-  TestDataDir data_{"ai"};
+  TempDir data_{"ai", TempDir::kGameData};
 };
 
 }  // namespace aitest

@@ -16,17 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "support/program.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-bool RunProgram(const std::string& args) {
-  std::string cmd = std::string("'") + STILLSHOT_BINARY + "' " + args + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
 
 json ReadJson(const fs::path& file) {
   std::ifstream in(file);
@@ -69,18 +65,15 @@ TEST(EnemiesEndToEnd, ThreeEnemiesHuntDownAStandingPlayerAndTheLevelIsLost) {
   fs::create_directories(data);
   std::string common = "--headless --data-dir '" + data.string() + "'";
   // Both tutorials finished, level 4: the second normal level.
-  ASSERT_TRUE(RunProgram(common + " --set-int tutotialCount=2 --set-int level=4"));
+  ASSERT_EQ(program::Run(common + " --set-int tutotialCount=2 --set-int level=4").code, 0);
   // The loading scene is over by frame 400; the player then never touches the joystick.
   std::ofstream(script) << "# press play, then stand still\n400 ui playButton\n";
-  ASSERT_TRUE(RunProgram(common + " --fps 60 --seed 1 --content '" + content.string() + "' --input-script '" +
-                         script.string() + "' --trace '" + trace.string() + "' --frames 10000"));
+  ASSERT_EQ(program::Run(common + " --fps 60 --seed 1 --content '" + content.string() + "' --input-script '" +
+                         script.string() + "' --trace '" + trace.string() + "' --frames 10000")
+                .code,
+            0);
 
-  std::vector<json> frames;
-  {
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty()) frames.push_back(json::parse(line));
-  }
+  std::vector<json> frames = program::ReadTrace(trace);
   ASSERT_FALSE(frames.empty());
 
   std::size_t play = 0, firstAttack = 0, firstHit = 0, fail = 0;

@@ -52,7 +52,7 @@ TEST_F(MoveAndShoot, TheWalkAnimationBlendsTowardTheMeasuredSpeedOnGameTime) {
   EXPECT_EQ(e.mover->NormalizeValue(), 1.f);
   e.mover->SetCurrentSpeed(-1);
   EXPECT_EQ(e.mover->CurrentSpeed(), 0.f);
-  Author::Float(*e.mover, "minSpeed", 5);
+  Author(*e.mover, {{"minSpeed", 5}});
   e.mover->SetCurrentSpeed(5);
   EXPECT_EQ(e.mover->NormalizeValue(), 0.f) << "equal bounds";
 }
@@ -174,7 +174,7 @@ TEST_F(MoveAndShoot, EnemiesShootTheLivingPlayerAndNeverTheDeadOne) {
 TEST_F(MoveAndShoot, WithoutAWeaponOfTheAuthoredKindTheEnemyFiresNothing) {
   Level({0, 0, 0});
   EnemyRig e = AddEnemy("Grunt", {0, 0, 4});
-  Author::Enum(*e.hand, "currentWeaponType", static_cast<int>(WeaponTypeEnum::Shotgun));
+  Author(*e.hand, {{"currentWeaponType", "Shotgun"}});
   Step();
   EXPECT_EQ(e.hand->CurrentWeapon(), nullptr);
   Simulate(2);

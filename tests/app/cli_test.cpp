@@ -11,45 +11,23 @@
 #include <sstream>
 #include <string>
 
+#include "support/program.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-struct Result {
-  int code;
-  std::string output;
-};
-
-Result RunProgram(const std::string& args) {
-  std::string cmd = std::string(STILLSHOT_BINARY) + " " + args + " 2>&1";
-  Result r{0, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {-1, "popen failed"};
-  std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), buf.size(), p)) r.output += buf.data();
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
-
 class Cli : public ::testing::Test {
  protected:
-  Cli() {
-    dir_ = fs::temp_directory_path() /
-           ("stillshot-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "content/scenes");
-  }
-  ~Cli() override { fs::remove_all(dir_); }
+  Cli() { fs::create_directories(dir_ / "content/scenes"); }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
   std::string Flags() { return "--headless --fps 60 --data-dir " + (dir_ / "data").string(); }
-  fs::path dir_;
+  TempDir dir_{"cli"};
 };
 }  // namespace
 
 TEST_F(Cli, HeadlessRunWritesOneTraceLinePerFrame) {
   auto trace = dir_ / "t.jsonl";
-  Result r = RunProgram(Flags() + " --frames 120 --trace " + trace.string());
+  program::Result r = program::Run(Flags() + " --frames 120 --trace " + trace.string());
   ASSERT_EQ(r.code, 0) << r.output;
   std::ifstream in(trace);
   std::string line;
@@ -80,7 +58,7 @@ TEST_F(Cli, BadContentExitsNonZeroNamingFileAndPlace) {
   };
   for (auto& c : cases) {
     Write("content/scenes/a.json", c.scene);
-    Result r = RunProgram(Flags() + " --frames 5 --content " + (dir_ / "content").string());
+    program::Result r = program::Run(Flags() + " --frames 5 --content " + (dir_ / "content").string());
     EXPECT_NE(r.code, 0) << r.output;
     EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
   }
@@ -88,22 +66,22 @@ TEST_F(Cli, BadContentExitsNonZeroNamingFileAndPlace) {
 
 TEST_F(Cli, SettingsCanBeSetPrintedAndReset) {
   auto data = (dir_ / "data").string();
-  ASSERT_EQ(RunProgram("--data-dir " + data + " --set-int level=7 --set-float totalMoney=12.5").code, 0);
-  Result printed = RunProgram("--data-dir " + data + " --print-settings");
+  ASSERT_EQ(program::Run("--data-dir " + data + " --set-int level=7 --set-float totalMoney=12.5").code, 0);
+  program::Result printed = program::Run("--data-dir " + data + " --print-settings");
   ASSERT_EQ(printed.code, 0) << printed.output;
   auto j = nlohmann::json::parse(printed.output);
   EXPECT_EQ(j["level"]["type"], "int");
   EXPECT_EQ(j["level"]["value"], 7);
   EXPECT_EQ(j["totalMoney"]["value"], 12.5);
-  EXPECT_NE(RunProgram("--data-dir " + data + " --set-int level=seven").code, 0);
-  ASSERT_EQ(RunProgram(Flags() + " --reset --frames 1").code, 0);
-  auto after = nlohmann::json::parse(RunProgram("--data-dir " + data + " --print-settings").output);
+  EXPECT_NE(program::Run("--data-dir " + data + " --set-int level=seven").code, 0);
+  ASSERT_EQ(program::Run(Flags() + " --reset --frames 1").code, 0);
+  auto after = nlohmann::json::parse(program::Run("--data-dir " + data + " --print-settings").output);
   EXPECT_FALSE(after.contains("totalMoney"));
 }
 
 TEST_F(Cli, ABadInputScriptIsAClearError) {
   Write("script.txt", "# comment\n10 tap 100 200\n12 jump\n");
-  Result r = RunProgram(Flags() + " --frames 5 --input-script " + (dir_ / "script.txt").string());
+  program::Result r = program::Run(Flags() + " --frames 5 --input-script " + (dir_ / "script.txt").string());
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.output.find("script.txt:3: unknown verb \"jump\""), std::string::npos) << r.output;
 }
@@ -115,7 +93,7 @@ TEST_F(Cli, ASeededRunWithAnInputScriptWritesTheSameTraceTwice) {
   for (int run = 0; run < 2; ++run) {
     fs::path trace = dir_ / ("t" + std::to_string(run) + ".jsonl");
     fs::remove_all(dir_ / "data");
-    Result r = RunProgram(Flags() + " --seed 11 --frames 1500 --input-script " + script + " --trace " + trace.string());
+    program::Result r = program::Run(Flags() + " --seed 11 --frames 1500 --input-script " + script + " --trace " + trace.string());
     ASSERT_EQ(r.code, 0) << r.output;
     std::ifstream in(trace);
     std::stringstream s;

@@ -19,29 +19,19 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect.h"
+#include "support/author.h"
 #include "support/game_services.h"
 #include "support/scene_test.h"
 #include "support/temp_dir.h"
-
-namespace autoplay_test {
-
-using ::TempDir;
-
-}  // namespace autoplay_test
 
 class AutoplayTest : public SceneTest {
  protected:
   AutoplayTest() {
     ResetServices();
-    // The game manager reports to analytics: keep its queue out of the user's data.
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir(dir_.path());
   }
   ~AutoplayTest() override {
     engine_.reset();
     ResetServices();
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir({});
   }
   static void ResetServices() {
     ResetGameServices();
@@ -80,7 +70,9 @@ class AutoplayTest : public SceneTest {
     knob->AddComponent<UiRect>()->sizeDelta = {130, 130};
     knob->AddComponent<Image>()->raycastTarget = false;
     auto* stick = area->AddComponent<MovementController>();
-    SetStickParts(*stick, ring, knob);
+    // The dead zone as the game authors it.
+    Author(*stick, R"({"background": "@ring", "handle": "@knob", "deadZone": 0.05})"_json,
+           {{"ring", ring}, {"knob", knob}});
     return stick;
   }
 
@@ -108,42 +100,7 @@ class AutoplayTest : public SceneTest {
   }
 
  private:
-  static void SetStickParts(MovementController& stick, Node* ring, Node* knob);
-
-  autoplay_test::TempDir dir_;
+  // The game manager reports to analytics: keep its queue out of the user's data.
+  TempDir dir_{"autoplay", TempDir::kGameData};
   Node* canvas_ = nullptr;
 };
-
-// The stick's ring, handle and dead zone are authored.
-#include "platform/engine/fields.h"
-
-class AuthorRefs final : public Fields {
- public:
-  AuthorRefs(Node* background, Node* handle) : background_(background), handle_(handle) {}
-  void Bool(const char*, bool&) override {}
-  void Int(const char*, int&) override {}
-  void Float(const char* name, float& v) override {
-    if (std::string(name) == "deadZone") v = 0.05f;  // as the game authors it
-  }
-  void Double(const char*, double&) override {}
-  void String(const char*, std::string&) override {}
-  void Floats(const char*, float*, int) override {}
-  void Rotation(const char*, Quat&) override {}
-  void Mask(const char*, LayerMask&) override {}
-  void Enum(const char*, int&, const std::vector<std::string>*) override {}
-  void Reference(const char* name, RefSlot& slot) override {
-    if (std::string(name) == "background") slot.Set(background_);
-    if (std::string(name) == "handle") slot.Set(handle_);
-  }
-  void List(const char*, ListSlot&) override {}
-  void Struct(const char*, void*, void (*)(void*, Fields&)) override {}
-
- private:
-  Node* background_;
-  Node* handle_;
-};
-
-inline void AutoplayTest::SetStickParts(MovementController& stick, Node* ring, Node* knob) {
-  AuthorRefs refs(ring, knob);
-  stick.Reflect(refs);
-}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "autoplay_fixture.h"
+#include "support/program.h"
 #include "platform/render/picture.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::string Slurp(const fs::path& file) {
   return s.str();
 }
 
-Outcome Program(const autoplay_test::TempDir& dir, const std::string& args, const std::string& env = "") {
+Outcome Program(const TempDir& dir, const std::string& args, const std::string& env = "") {
   fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
   std::string cmd = env + " '" + STILLSHOT_BINARY + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
   int status = std::system(cmd.c_str());
@@ -47,14 +48,6 @@ Outcome Program(const autoplay_test::TempDir& dir, const std::string& args, cons
   r.out = Slurp(out);
   r.err = Slurp(err);
   return r;
-}
-
-std::vector<json> ReadTrace(const fs::path& file) {
-  std::vector<json> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(json::parse(line));
-  return lines;
 }
 
 /// The root names of the game's level templates, in play order, as the
@@ -97,18 +90,18 @@ Played ReadPlay(const std::vector<json>& frames) {
   return p;
 }
 
-std::string Bot(const autoplay_test::TempDir& dir, int seed, int levels) {
+std::string Bot(const TempDir& dir, int seed, int levels) {
   return "--headless --fps 60 --seed " + std::to_string(seed) + " --autoplay --levels " + std::to_string(levels) +
          " --data-dir '" + (dir.path() / "data").string() + "' --trace '" + (dir.path() / "t.jsonl").string() +
          "' --frames 120000";
 }
 
 TEST(AutoplayEndToEnd, WinsBothTutorialsAndEightLevelsThenStops) {
-  autoplay_test::TempDir dir;
+  TempDir dir;
   Outcome run = Program(dir, Bot(dir, 1, 10));
   ASSERT_EQ(run.code, 0) << run.err;
 
-  Played played = ReadPlay(ReadTrace(dir.path() / "t.jsonl"));
+  Played played = ReadPlay(program::ReadTrace(dir.path() / "t.jsonl"));
   std::vector<std::string> authored = AuthoredLevels();
   ASSERT_GE(authored.size(), 10u) << "two tutorials and eight levels are authored";
   EXPECT_EQ(played.won, std::vector<std::string>(authored.begin(), authored.begin() + 10))
@@ -130,10 +123,10 @@ TEST(AutoplayEndToEnd, WinsBothTutorialsAndEightLevelsThenStops) {
 class AutoplaySeeds : public testing::TestWithParam<int> {};
 
 TEST_P(AutoplaySeeds, WinsEveryLevelWithinThreeTries) {
-  autoplay_test::TempDir dir;
+  TempDir dir;
   Outcome run = Program(dir, Bot(dir, GetParam(), 10));
   ASSERT_EQ(run.code, 0) << run.err;
-  Played played = ReadPlay(ReadTrace(dir.path() / "t.jsonl"));
+  Played played = ReadPlay(program::ReadTrace(dir.path() / "t.jsonl"));
   EXPECT_EQ(played.won.size(), 10u);
   for (auto [level, fails] : played.failsByLevel)
     EXPECT_LE(fails, 2) << "level " << level << " took more than three tries";
@@ -142,7 +135,7 @@ TEST_P(AutoplaySeeds, WinsEveryLevelWithinThreeTries) {
 INSTANTIATE_TEST_SUITE_P(Seeds, AutoplaySeeds, testing::Values(2, 3, 4, 5));
 
 TEST(AutoplayEndToEnd, ASeededRunPlaysTheSameTwice) {
-  autoplay_test::TempDir first, second;
+  TempDir first, second;
   ASSERT_EQ(Program(first, Bot(first, 3, 3)).code, 0);
   ASSERT_EQ(Program(second, Bot(second, 3, 3)).code, 0);
   std::string a = Slurp(first.path() / "t.jsonl"), b = Slurp(second.path() / "t.jsonl");
@@ -151,7 +144,7 @@ TEST(AutoplayEndToEnd, ASeededRunPlaysTheSameTwice) {
 }
 
 TEST(AutoplayEndToEnd, ABotThatCannotGoOnExitsWithAReason) {
-  autoplay_test::TempDir dir;
+  TempDir dir;
   // A menu without any button to press.
   Outcome run = Program(dir, "--headless --fps 60 --seed 1 --autoplay --levels 1 --content '" + kTestContent +
                                  "' --data-dir '" + dir.path().string() + "' --frames 20000");
@@ -161,7 +154,7 @@ TEST(AutoplayEndToEnd, ABotThatCannotGoOnExitsWithAReason) {
 }
 
 TEST(AutoplayEndToEnd, ARunCutShortOfItsLevelsFails) {
-  autoplay_test::TempDir dir;
+  TempDir dir;
   Outcome run = Program(
       dir, "--headless --fps 60 --seed 1 --autoplay --levels 2 --data-dir '" + dir.path().string() + "' --frames 120");
   EXPECT_NE(run.code, 0);
@@ -169,7 +162,7 @@ TEST(AutoplayEndToEnd, ARunCutShortOfItsLevelsFails) {
 }
 
 TEST(LevelPreviewEndToEnd, DrawsTheLevelWithItsMeshSplineAndEnemies) {
-  autoplay_test::TempDir dir;
+  TempDir dir;
   fs::path png = dir.path() / "corridor.png";
   Outcome run = Program(
       dir, "--content '" + kTestContent + "' --preview-level Corridor --screenshot '" + png.string() + "'", kDrawing);
@@ -189,7 +182,7 @@ TEST(LevelPreviewEndToEnd, DrawsTheLevelWithItsMeshSplineAndEnemies) {
 TEST(LevelPreviewEndToEnd, EveryAuthoredLevelPreviews) {
   for (const std::string& level : AuthoredLevels()) {
     SCOPED_TRACE(level);
-    autoplay_test::TempDir dir;
+    TempDir dir;
     fs::path png = dir.path() / "level.png";
     Outcome run = Program(dir, "--preview-level " + level + " --screenshot '" + png.string() + "'", kDrawing);
     EXPECT_EQ(run.code, 0) << run.err;
@@ -198,7 +191,7 @@ TEST(LevelPreviewEndToEnd, EveryAuthoredLevelPreviews) {
 }
 
 TEST(LevelPreviewEndToEnd, AWrongNameOrNoPictureIsRefused) {
-  autoplay_test::TempDir dir;
+  TempDir dir;
   Outcome unknown = Program(
       dir,
       "--content '" + kTestContent + "' --preview-level Cellar --screenshot '" + (dir.path() / "x.png").string() + "'",

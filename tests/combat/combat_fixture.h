@@ -28,9 +28,10 @@
 #include "platform/render/particles.h"
 #include "platform/render/renderer.h"
 #include "platform/store/settings_store.h"
+#include "support/author.h"
 #include "support/game_services.h"
 #include "support/scene_test.h"
-#include "support/test_data_dir.h"
+#include "support/temp_dir.h"
 
 /// Stands in for anything hurtable: records every call a bullet makes.
 class DamageProbe : public Script, public IDamageable {
@@ -110,7 +111,7 @@ class CombatTest : public SceneTest {
     Node* n = Make(name);
     auto* fx = n->AddComponent<BulletHitFX>();
     fx->hitFX = Ref<ParticleSystem>(FxTemplate(name + "Particles"));
-    AuthorBool(*fx, "IsActive", active);
+    Author(*fx, {{"IsActive", active}});
     return fx;
   }
 
@@ -141,48 +142,9 @@ class CombatTest : public SceneTest {
     return c;
   }
 
-  /// Sets a bool field by its authored name, as a content file would.
-  static void AuthorBool(Component& c, const char* field, bool value);
-
   LogCapture log;
 
  private:
   std::vector<std::shared_ptr<Node>> templates_;
-  TestDataDir data_{"combat"};
+  TempDir data_{"combat", TempDir::kGameData};
 };
-
-namespace combat_test {
-/// Writes one bool field by name; every other field is left alone.
-class BoolAuthor final : public Fields {
- public:
-  BoolAuthor(const char* field, bool value) : field_(field), value_(value) {}
-  bool done = false;
-  void Bool(const char* name, bool& v) override {
-    if (field_ == name) {
-      v = value_;
-      done = true;
-    }
-  }
-  void Int(const char*, int&) override {}
-  void Float(const char*, float&) override {}
-  void Double(const char*, double&) override {}
-  void String(const char*, std::string&) override {}
-  void Floats(const char*, float*, int) override {}
-  void Rotation(const char*, Quat&) override {}
-  void Mask(const char*, LayerMask&) override {}
-  void Enum(const char*, int&, const std::vector<std::string>*) override {}
-  void Reference(const char*, RefSlot&) override {}
-  void List(const char*, ListSlot&) override {}
-  void Struct(const char*, void*, void (*)(void*, Fields&)) override {}
-
- private:
-  std::string field_;
-  bool value_;
-};
-}  // namespace combat_test
-
-inline void CombatTest::AuthorBool(Component& c, const char* field, bool value) {
-  combat_test::BoolAuthor a(field, value);
-  c.Reflect(a);
-  EXPECT_TRUE(a.done) << field;
-}

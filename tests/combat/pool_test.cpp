@@ -78,4 +78,26 @@ TEST_F(PoolTest, ASecondPoolerRemovesItself) {
   EXPECT_FALSE(secondNode);
 }
 
+// The class-wide pooler is not reset between the two engines here, as a
+// program that makes a second engine would not reset it either.
+TEST_F(PoolTest, ThePoolerOfAGoneEngineIsAbsentAndTheNextEnginesPoolerServes) {
+  MakePooler(1);
+  ASSERT_TRUE(ObjectPooler::Instance);
+  engine_.reset();
+  EXPECT_FALSE(ObjectPooler::Instance) << "a handle into a destroyed engine reads as none";
+  engine_ = std::make_unique<Engine>();
+  ObjectPooler* next = MakePooler(1);
+  SceneNode nextNode(next->node());
+  Step();
+  EXPECT_TRUE(nextNode) << "not taken for a second pooler";
+  EXPECT_EQ(ObjectPooler::Instance.get(), next);
+}
+
+TEST_F(PoolTest, ResettingTheServicesForgetsThePooler) {
+  MakePooler(1);
+  ASSERT_TRUE(ObjectPooler::Instance);
+  ResetGameServices();
+  EXPECT_FALSE(ObjectPooler::Instance);
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/store/settings_store.h"
 #include "support/game_services.h"
 #include "support/scene_test.h"
+#include "support/temp_dir.h"
 #include "tutorial/tutorial_manager.h"
 #include "ui/ui_manager.h"
 
@@ -45,23 +46,13 @@ class ContentTest : public SceneTest {
  protected:
   ContentTest() {
     content_test::ResetServices();
-    Analytics::Shutdown();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("stillshot-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    SettingsStore::SetDataDir(dir_);
     FrameJournal::Get().Clear();
     engine().SetContentRoot(STILLSHOT_DEFAULT_CONTENT);
   }
   ~ContentTest() override {
     engine_.reset();
     content_test::ResetServices();
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir({});
     FrameJournal::Get().Clear();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   /// A level template, or a test failure naming the content error.
@@ -74,6 +65,5 @@ class ContentTest : public SceneTest {
     }
   }
 
-  std::filesystem::path dir_;
-  static inline int counter_ = 0;
+  TempDir dir_{"content", TempDir::kGameData};
 };

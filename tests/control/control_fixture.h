@@ -21,40 +21,10 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect.h"
 #include "platform/vcam/virtual_camera.h"
+#include "support/author.h"
 #include "support/game_services.h"
 #include "support/scene_test.h"
-#include "support/test_data_dir.h"
-
-/// Sets one reference field of a component by its authored name, as a
-/// content file would.
-class AuthorRef final : public Fields {
- public:
-  AuthorRef(const char* field, Object* value) : field_(field), value_(value) {}
-  static bool Set(Component& c, const char* field, Object* value) {
-    AuthorRef a(field, value);
-    c.Reflect(a);
-    return a.done_;
-  }
-  void Bool(const char*, bool&) override {}
-  void Int(const char*, int&) override {}
-  void Float(const char*, float&) override {}
-  void Double(const char*, double&) override {}
-  void String(const char*, std::string&) override {}
-  void Floats(const char*, float*, int) override {}
-  void Rotation(const char*, Quat&) override {}
-  void Mask(const char*, LayerMask&) override {}
-  void Enum(const char*, int&, const std::vector<std::string>*) override {}
-  void Reference(const char* name, RefSlot& slot) override {
-    if (field_ == name) done_ = slot.Set(value_);
-  }
-  void List(const char*, ListSlot&) override {}
-  void Struct(const char*, void*, void (*)(void*, Fields&)) override {}
-
- private:
-  std::string field_;
-  Object* value_;
-  bool done_ = false;
-};
+#include "support/temp_dir.h"
 
 class ControlTest : public SceneTest {
  protected:
@@ -90,8 +60,7 @@ class ControlTest : public SceneTest {
     knob->AddComponent<UiRect>()->sizeDelta = {120, 120};
     knob->AddComponent<Image>()->sprite = "circle";
     auto* stick = area->AddComponent<MovementController>();
-    EXPECT_TRUE(AuthorRef::Set(*stick, "background", ring));
-    EXPECT_TRUE(AuthorRef::Set(*stick, "handle", knob));
+    Author(*stick, R"({"background": "@ring", "handle": "@knob"})"_json, {{"ring", ring}, {"knob", knob}});
     return stick;
   }
 
@@ -156,5 +125,5 @@ class ControlTest : public SceneTest {
  private:
   // The game manager reports to analytics when it starts: keep its queue
   // out of the user's data.
-  TestDataDir data_{"control"};
+  TempDir data_{"control", TempDir::kGameData};
 };

@@ -10,7 +10,7 @@
 using nlohmann::json;
 
 TEST(SlowMotionEndToEnd, TheTraceShowsTimeEasingDownAndBackWithTheScreen) {
-  program::TempDir dir("slowmo");
+  TempDir dir("slowmo");
   std::string data = "--data-dir '" + dir.path().string() + "'";
   ASSERT_EQ(program::Run(data + " --set-int level=3 --set-int tutotialCount=2").code, 0);
   auto script = dir.path() / "walk.txt";

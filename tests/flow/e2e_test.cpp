@@ -9,31 +9,11 @@
 #include <vector>
 
 #include "flow_fixture.h"
+#include "support/program.h"
 
 namespace {
 
 using nlohmann::json;
-
-/// Runs the program with `args`; returns its standard output, or none when it failed.
-std::optional<std::string> RunProgram(const std::string& args) {
-  std::string cmd = std::string("'") + STILLSHOT_BINARY + "' " + args + " 2>/dev/null";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return std::nullopt;
-  std::string out;
-  std::array<char, 4096> buf;
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  int rc = ::pclose(p);
-  if (rc != 0) return std::nullopt;
-  return out;
-}
-
-std::vector<json> ReadTrace(const std::filesystem::path& file) {
-  std::vector<json> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(json::parse(line));
-  return lines;
-}
 
 bool Has(const json& list, const json& entry) {
   for (auto& e : list)
@@ -44,7 +24,7 @@ bool Has(const json& list, const json& entry) {
 }  // namespace
 
 TEST(EndToEnd, TappingPlayStartsTheGameWithItsReports) {
-  flow_test::TempDir dir;
+  TempDir dir;
   auto script = dir.path() / "play.txt";
   auto trace = dir.path() / "trace.jsonl";
   // The loading scene waits for the analytics SDK for at most 300 frames;
@@ -53,10 +33,12 @@ TEST(EndToEnd, TappingPlayStartsTheGameWithItsReports) {
   // the tutorial loop button (it starts the game as the play button does).
   std::ofstream(script) << "# tap the start button\n400 ui tutorialLoopButton\n";
   std::string common = "--headless --fps 60 --data-dir '" + dir.path().string() + "'";
-  ASSERT_TRUE(
-      RunProgram(common + " --input-script '" + script.string() + "' --trace '" + trace.string() + "' --frames 420"));
+  ASSERT_EQ(
+      program::Run(common + " --input-script '" + script.string() + "' --trace '" + trace.string() + "' --frames 420")
+          .code,
+      0);
 
-  std::vector<json> frames = ReadTrace(trace);
+  std::vector<json> frames = program::ReadTrace(trace);
   ASSERT_EQ(frames.size(), 420u);
   std::size_t play = 0;
   for (std::size_t i = 0; i < frames.size(); ++i)
@@ -84,9 +66,9 @@ TEST(EndToEnd, TappingPlayStartsTheGameWithItsReports) {
   EXPECT_EQ(menus, 1);
   EXPECT_TRUE(frames.front()["status"].is_null()) << "the loading scene has no game status";
 
-  auto settings = RunProgram(common + " --print-settings");
-  ASSERT_TRUE(settings);
-  json stored = json::parse(*settings);
+  auto settings = program::Run(common + " --print-settings");
+  ASSERT_EQ(settings.code, 0) << settings.output;
+  json stored = json::parse(settings.output);
   EXPECT_EQ(stored["level"], (json{{"type", "int"}, {"value", 1}}));
   EXPECT_EQ(stored["tutotialCount"], (json{{"type", "int"}, {"value", 0}}));
 }

@@ -33,7 +33,6 @@ inline void ResetServices() {
   ResetGameServices();
 }
 
-using ::TempDir;
 
 }  // namespace flow_test
 
@@ -41,8 +40,6 @@ class FlowTest : public SceneTest {
  protected:
   FlowTest() {
     flow_test::ResetServices();
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir(dir_.path());
     FrameJournal::Get().Clear();
     Event::observer_ = [this](const std::string& name) { raised_.push_back(name); };
     engine().SetContentRoot(std::filesystem::path(STILLSHOT_TEST_DIR) / "flow" / "content");
@@ -51,8 +48,6 @@ class FlowTest : public SceneTest {
     Event::observer_ = nullptr;
     engine_.reset();
     flow_test::ResetServices();
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir({});
     FrameJournal::Get().Clear();
   }
 
@@ -79,6 +74,6 @@ class FlowTest : public SceneTest {
   }
   std::vector<std::string> TakeRaised() { return std::exchange(raised_, {}); }
 
-  flow_test::TempDir dir_;
+  TempDir dir_{"flow", TempDir::kGameData};
   std::vector<std::string> raised_;
 };

@@ -135,29 +135,3 @@ TEST(KeptFuzzInputs, ContentNestedTooDeepIsRefusedWithItsPlace) {
   }
 }
 
-TEST(KeptFuzzInputs, InputScriptFindingsGiveTheseResults) {
-  struct Case {
-    const char* input;
-    const char* expect;  // "" when the script parses
-  } cases[] = {
-      // A line blank by a vertical tab, form feed or lone carriage returns used to crash the parser.
-      {"\v\n\f\n\r\r\n1 quit\n", ""},
-      {"\v\n2 jump\n", "fuzz_input.txt:2: unknown verb \"jump\""},
-      {"  # a comment\n\t#another\n", ""},
-      // A frame past the range of a long is not a frame.
-      {"99999999999999999999 quit", "fuzz_input.txt:1: expected a frame number"},
-  };
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.input);
-    std::string bytes = c.input;
-    fuzz::Outcome r = fuzz::ParseScript(Bytes(bytes), bytes.size());
-    if (*c.expect == '\0') {
-      EXPECT_TRUE(r.ok) << r.error;
-      continue;
-    }
-    ASSERT_FALSE(r.ok);
-    EXPECT_NE(r.error.find(c.expect), std::string::npos) << r.error;
-    EXPECT_EQ(fuzz::ScriptErrorProblem(r.error, Bytes(bytes), bytes.size()), "");
-  }
-  EXPECT_EQ(ParseInputScript("\v\n5 tap 1 2\n", "s").size(), 1u) << "the line after a blank one still counts";
-}

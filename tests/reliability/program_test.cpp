@@ -78,7 +78,7 @@ TEST_F(Robustness, RandomGesturesOverMenusAndPlayEndCleanly) {
                                  {"from a normal level", "--set-int level=6 --set-int tutotialCount=2"}};
   for (const MonkeyStart& start : kStarts) {
     SCOPED_TRACE(start.name);
-    program::TempDir dir("monkey");
+    TempDir dir("monkey");
     const fs::path data = dir.path() / "data", trace = dir.path() / "t.jsonl";
     if (*start.setup) {
       ASSERT_EQ(program::Run(Flags(data) + " " + start.setup).code, 0);
@@ -97,7 +97,7 @@ TEST_F(Robustness, RandomGesturesOverMenusAndPlayEndCleanly) {
 }
 
 TEST_F(Robustness, MonkeyExcludesTheOtherPointerDrivers) {
-  program::TempDir dir("monkey-flags");
+  TempDir dir("monkey-flags");
   EXPECT_NE(program::Run(Flags(dir.path()) + " --monkey 1 --autoplay --frames 5").code, 0);
 }
 
@@ -137,7 +137,7 @@ std::vector<json> KillAutoplay(const fs::path& data, const fs::path& trace, int 
 }
 
 TEST_F(Robustness, AKilledRunLeavesAStoreThatOpensCleanAndHoldsTheLevelReached) {
-  program::TempDir dir("crash");
+  TempDir dir("crash");
   const fs::path data = dir.path() / "data";
   // Mid-level, on the win panel around the next-level tap that saves the
   // level, and at once on the restart.
@@ -204,7 +204,7 @@ TEST_F(Robustness, ADamagedStoreIsMovedAsideAndTheGameReachesTheMenu) {
   };
   for (const Damage& d : kDamage) {
     SCOPED_TRACE(d.name);
-    program::TempDir dir("damaged");
+    TempDir dir("damaged");
     const fs::path data = dir.path() / "data", trace = dir.path() / "t.jsonl";
     ASSERT_EQ(program::Run(Flags(data) + " --set-int level=7 --set-int tutotialCount=2 --set-float totalMoney=40").code, 0);
     d.spoil(data / "settings.db");

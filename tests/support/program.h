@@ -40,6 +40,5 @@ inline std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file) 
   return frames;
 }
 
-using ::TempDir;
 
 }  // namespace program

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program.h"
 #include "tutorial_fixture.h"
 
 namespace {
@@ -21,26 +22,6 @@ using nlohmann::json;
 constexpr int kFrames = 900;
 constexpr int kPress = 520, kRelease = 580;
 
-/// Runs the program with `args`; its standard output, or none when it failed.
-std::optional<std::string> RunProgram(const std::string& args) {
-  std::string cmd = std::string("'") + STILLSHOT_BINARY + "' " + args + " 2>/dev/null";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return std::nullopt;
-  std::string out;
-  std::array<char, 4096> buf;
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  if (::pclose(p) != 0) return std::nullopt;
-  return out;
-}
-
-std::vector<json> ReadTrace(const std::filesystem::path& file) {
-  std::vector<json> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(json::parse(line));
-  return lines;
-}
-
 bool Logged(const json& frame, const std::string& line) {
   for (auto& l : frame["log"])
     if (l == line) return true;
@@ -48,15 +29,17 @@ bool Logged(const json& frame, const std::string& line) {
 }
 
 TEST(TutorialEndToEnd, TheClockSwitchesSlowMotionOnInTheSecondTutorialLevel) {
-  tutorial_test::TempDir dir;
+  TempDir dir;
   std::string data = "--data-dir '" + dir.path().string() + "'";
-  ASSERT_TRUE(RunProgram(data + " --set-int level=2 --set-int tutotialCount=1"));
+  ASSERT_EQ(program::Run(data + " --set-int level=2 --set-int tutotialCount=1").code, 0);
   auto trace = dir.path() / "trace.jsonl";
   auto script = std::filesystem::path(STILLSHOT_TEST_DIR) / "tutorial" / "scripts" / "clock_level.txt";
-  ASSERT_TRUE(RunProgram("--headless --fps 60 --seed 1 " + data + " --input-script '" + script.string() +
-                         "' --trace '" + trace.string() + "' --frames " + std::to_string(kFrames)));
+  ASSERT_EQ(program::Run("--headless --fps 60 --seed 1 " + data + " --input-script '" + script.string() +
+                         "' --trace '" + trace.string() + "' --frames " + std::to_string(kFrames))
+                .code,
+            0);
 
-  std::vector<json> frames = ReadTrace(trace);
+  std::vector<json> frames = program::ReadTrace(trace);
   ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
   auto at = [&](int frame) -> const json& { return frames[static_cast<std::size_t>(frame - 1)]; };
 

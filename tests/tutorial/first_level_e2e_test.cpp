@@ -5,7 +5,7 @@
 #include "support/program.h"
 
 TEST(FirstTutorialByHand, WalkingToTheGunAndShootingTheDummyWins) {
-  program::TempDir dir("first-tutorial");
+  TempDir dir("first-tutorial");
   auto trace = dir.path() / "trace.jsonl";
   std::string script = std::string(STILLSHOT_TEST_DIR) + "/tutorial/scripts/first_level.txt";
   auto run = program::Run("--headless --fps 60 --seed 1 --frames 1000 --data-dir '" + dir.path().string() +

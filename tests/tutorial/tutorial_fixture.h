@@ -39,7 +39,6 @@ inline void ResetServices() {
   ResetGameServices();
 }
 
-using ::TempDir;
 
 }  // namespace tutorial_test
 
@@ -47,15 +46,11 @@ class TutorialTest : public SceneTest {
  protected:
   TutorialTest() {
     tutorial_test::ResetServices();
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir(dir_.path());
     engine().NewEmptyScene();
   }
   ~TutorialTest() override {
     engine_.reset();
     tutorial_test::ResetServices();
-    Analytics::Shutdown();
-    SettingsStore::SetDataDir({});
   }
 
   Time& time() { return engine().time(); }
@@ -125,7 +120,7 @@ class TutorialTest : public SceneTest {
 
   void PlacePlayer(Vec3 at) { player->node()->SetPosition(at); }
 
-  tutorial_test::TempDir dir_;
+  TempDir dir_{"tutorial", TempDir::kGameData};
   GameManager* game = nullptr;
   LevelManager* levels = nullptr;
   LevelProperties* level = nullptr;

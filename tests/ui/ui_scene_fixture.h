@@ -8,11 +8,7 @@
 
 class UiSceneTest : public FlowTest {
  protected:
-  UiSceneTest() {
-    UIManager::ResetForTests();
-    engine().SetContentRoot(std::filesystem::path(STILLSHOT_TEST_DIR) / "ui" / "content");
-  }
-  ~UiSceneTest() override { UIManager::ResetForTests(); }
+  UiSceneTest() { engine().SetContentRoot(std::filesystem::path(STILLSHOT_TEST_DIR) / "ui" / "content"); }
 
   Node* Find(const std::string& path) { return engine().ActiveScene().Find(path); }
   /// Taps the centre of the named UI node as a finger would.

@@ -15,7 +15,7 @@
 #include "platform/engine/journal.h"
 #include "platform/engine/log.h"
 #include "platform/store/settings_store.h"
-#include "platform/store/test_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -56,7 +56,7 @@ class AnalyticsTest : public ::testing::Test {
  protected:
   AnalyticsTest() { FrameJournal::Get().Clear(); }
   ~AnalyticsTest() override { FrameJournal::Get().Clear(); }
-  TestDir dir;
+  TempDir dir;
 };
 
 TEST_F(AnalyticsTest, EveryReportIsQueuedWithSessionTimeOpAndArg) {

@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "support/game_services.h"
 #include "support/scene_test.h"
 
 namespace {
@@ -17,15 +18,14 @@ struct BetaService : Service<BetaService> {};
 STILLSHOT_COMPONENT(AlphaService);
 STILLSHOT_COMPONENT(BetaService);
 
+// These service classes are listed nowhere: one call resets them because
+// each registered its own reset.
 class SingletonTest : public SceneTest {
  protected:
-  SingletonTest() {
-    AlphaService::ResetForTests();
-    BetaService::ResetForTests();
-  }
+  SingletonTest() { ResetGameServices(); }
   ~SingletonTest() override {
-    AlphaService::ResetForTests();
-    BetaService::ResetForTests();
+    engine_.reset();
+    ResetGameServices();
   }
 };
 }  // namespace
@@ -84,4 +84,37 @@ TEST_F(SingletonTest, ConcurrentFirstAccessMakesOneHolder) {
   int holders = 0;
   engine().ForEachLoadedNode([&](Node& n) { holders += n.name == "(singleton) AlphaService"; });
   EXPECT_EQ(holders, 1);
+}
+
+TEST_F(SingletonTest, OneResetPutsBackEveryServiceClassEvenOnesListedNowhere) {
+  Make("a")->AddComponent<AlphaService>()->OnQuit();
+  Make("b")->AddComponent<BetaService>()->OnQuit();
+  ASSERT_EQ(AlphaService::Instance(), nullptr);
+  ASSERT_EQ(BetaService::Instance(), nullptr);
+  ResetGameServices();
+  EXPECT_FALSE(AlphaService::ApplicationIsQuitting());
+  EXPECT_FALSE(BetaService::ApplicationIsQuitting());
+  EXPECT_NE(AlphaService::Instance(), nullptr);
+  EXPECT_NE(BetaService::Instance(), nullptr);
+}
+
+// Nothing is reset between the two engines: the class-wide handle still
+// names the first engine's holder when that engine goes.
+TEST_F(SingletonTest, AServiceCachedFromAGoneEngineReadsAbsentAndTheNextEngineGetsItsOwn) {
+  AlphaService* old = AlphaService::Instance();
+  ASSERT_NE(old, nullptr);
+  old->value = 7;
+  engine_.reset();
+  engine_ = std::make_unique<Engine>();
+  AlphaService* fresh = AlphaService::Instance();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->value, 0) << "a new service, not the gone engine's";
+  int holders = 0;
+  bool inThisEngine = false;
+  engine().ForEachLoadedNode([&](Node& n) {
+    holders += n.name == "(singleton) AlphaService";
+    inThisEngine = inThisEngine || &n == fresh->node();
+  });
+  EXPECT_EQ(holders, 1);
+  EXPECT_TRUE(inThisEngine);
 }

@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
-/// A file name in the temporary folder that no other test process uses (tests
-/// run in parallel, and other builds may run the same tests at once).
+#include "support/temp_dir.h"
+
+/// A file name of the running test in a directory of this test program
+/// alone, removed when the program ends.
 inline std::string TempFile(const std::string& name) {
+  static TempDir dir("render");
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
-  return ::testing::TempDir() + "stillshot_" + std::to_string(::getpid()) + "_" + test + "_" + name;
+  return (dir / (test + "_" + name)).string();
 }
 
 struct Picture {

@@ -11,7 +11,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/store/settings_store.h"
-#include "platform/store/test_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -84,7 +84,7 @@ const Damage kDamage[] = {
 TEST(SettingsStoreDamage, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
   for (const Damage& d : kDamage) {
     SCOPED_TRACE(d.name);
-    TestDir dir;
+    TempDir dir;
     d.make(dir.path());
     const std::string damaged = ReadBytes(dir / "settings.db");
     {
@@ -116,7 +116,7 @@ TEST(SettingsStoreDamage, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
 }
 
 TEST(SettingsStoreDamage, EachDamagedFileGetsItsOwnPlaceAside) {
-  TestDir dir;
+  TempDir dir;
   for (int i = 0; i < 3; ++i) {
     WriteBytes(dir / "settings.db", "junk number " + std::to_string(i) + std::string(2000, 'x'));
     LogCapture log;
@@ -127,7 +127,7 @@ TEST(SettingsStoreDamage, EachDamagedFileGetsItsOwnPlaceAside) {
 }
 
 TEST(SettingsStoreDamage, AValueSetSurvivesTheProcessBeingKilled) {
-  TestDir dir;
+  TempDir dir;
   pid_t child = fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
@@ -152,7 +152,7 @@ TEST(SettingsStoreDamage, AValueSetSurvivesTheProcessBeingKilled) {
 }
 
 TEST(SettingsStoreDamage, UnusableDirectoryKeepsValuesForTheRun) {
-  TestDir dir;
+  TempDir dir;
   WriteBytes(dir / "not-a-dir", "a file where the data directory should be");
   LogCapture log;
   SettingsStore store(dir / "not-a-dir");

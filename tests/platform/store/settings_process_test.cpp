@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/store/settings_store.h"
-#include "platform/store/test_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -14,7 +14,7 @@ namespace {
 class ProcessStore : public ::testing::Test {
  protected:
   ~ProcessStore() override { SettingsStore::SetDataDir({}); }
-  TestDir dir;
+  TempDir dir;
 };
 
 TEST_F(ProcessStore, OpensInTheDataDirAndMovesWithIt) {

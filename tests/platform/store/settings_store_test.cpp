@@ -9,14 +9,14 @@
 #include <thread>
 
 #include "platform/engine/log.h"
-#include "platform/store/test_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using Type = SettingsStore::Type;
 
 TEST(SettingsStore, ValuesSurviveReopeningWithTheirTypes) {
-  TestDir dir;
+  TempDir dir;
   {
     SettingsStore store(dir.path());
     store.SetInt("level", 7);
@@ -42,7 +42,7 @@ TEST(SettingsStore, ValuesSurviveReopeningWithTheirTypes) {
 }
 
 TEST(SettingsStore, MissingKeysGiveTheFallback) {
-  TestDir dir;
+  TempDir dir;
   SettingsStore store(dir.path());
   EXPECT_EQ(store.GetInt("level", 42), 42);
   EXPECT_EQ(store.GetInt("level"), 0);
@@ -54,7 +54,7 @@ TEST(SettingsStore, MissingKeysGiveTheFallback) {
 }
 
 TEST(SettingsStore, HasDeleteAndDeleteAll) {
-  TestDir dir;
+  TempDir dir;
   SettingsStore store(dir.path());
   store.SetInt("level", 3);
   store.SetInt("tutorialCount", 2);
@@ -75,7 +75,7 @@ TEST(SettingsStore, HasDeleteAndDeleteAll) {
 }
 
 TEST(SettingsStore, AllIsSortedByKeyWithTypeAndValue) {
-  TestDir dir;
+  TempDir dir;
   SettingsStore store(dir.path());
   store.SetInt("b", 2);
   store.SetFloat("aa", 0.5f);
@@ -96,7 +96,7 @@ TEST(SettingsStore, AllIsSortedByKeyWithTypeAndValue) {
 }
 
 TEST(SettingsStore, ReadingTheOtherTypeConverts) {
-  TestDir dir;
+  TempDir dir;
   SettingsStore store(dir.path());
   struct Case {
     float stored;
@@ -120,7 +120,7 @@ TEST(SettingsStore, ReadingTheOtherTypeConverts) {
 }
 
 TEST(SettingsStore, NanIsKeptAsAFloatAndNeverBecomesAnInt) {
-  TestDir dir;
+  TempDir dir;
   SettingsStore store(dir.path());
   store.SetFloat("money", std::numeric_limits<float>::quiet_NaN());
   EXPECT_TRUE(store.HasKey("money"));
@@ -133,7 +133,7 @@ TEST(SettingsStore, NanIsKeptAsAFloatAndNeverBecomesAnInt) {
 }
 
 TEST(SettingsStore, KeysThatLookLikeSqlAreStoredVerbatim) {
-  TestDir dir;
+  TempDir dir;
   LogCapture log;
   const std::vector<std::string> keys = {
       "x'); DROP TABLE settings; --", "\" OR 1=1 --", "%", "_", "a%", "ab", "", "key with spaces", "Ünïcødé ✓",
@@ -166,7 +166,7 @@ TEST(SettingsStore, KeysThatLookLikeSqlAreStoredVerbatim) {
 }
 
 TEST(SettingsStore, ConcurrentWritersAllLand) {
-  TestDir dir;
+  TempDir dir;
   SettingsStore store(dir.path());
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {

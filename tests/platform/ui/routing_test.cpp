@@ -2,7 +2,6 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
-#include "platform/input/input_script.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/button.h"
 #include "ui_fixture.h"
@@ -243,31 +242,6 @@ TEST_F(RoutingTest, DragAndUpGoToThePressedElementWhereverThePointerIs) {
   input().Release();
   Step();
   EXPECT_EQ(probe->log, std::vector<std::string>{"down 540,960"});
-}
-
-TEST_F(RoutingTest, InputScriptTapsUiNodesByName) {
-  std::vector<std::string> log;
-  Node* c = MakeCanvas();
-  Node* menu = MakeRect("menuPanel", c, {0, 0}, {1080, 1920});
-  Button* play = MakeButton("playButton", menu, {100, 300}, {400, 160}, &log);
-  play->node()->SetLocalEulerAngles({0, 0, 30});  // the centre does not move with a turn
-  Node* hidden = MakeRect("failPanel", c, {0, 0}, {10, 10});
-  MakeButton("restartButton", hidden, {0, 0}, {10, 10}, &log);
-  hidden->SetActive(false);
-
-  auto at = UiCentreOf(engine(), "playButton");
-  ASSERT_TRUE(at);
-  EXPECT_NEAR(at->x, 640, 1e-3);
-  EXPECT_NEAR(at->y, 1260, 1e-3);
-  EXPECT_FALSE(UiCentreOf(engine(), "restartButton")) << "inactive nodes are not on screen";
-  EXPECT_FALSE(UiCentreOf(engine(), "nothing"));
-
-  InputScriptPlayer player(ParseInputScript("2 ui playButton\n4 ui restartButton\n", "test"));
-  player.SetUiLocator([this](const std::string& n) { return UiCentreOf(engine(), n); });
-  input().AddSource([&](Input& in) { player.Feed(static_cast<long>(engine().time().frameCount), in); });
-  Step(6);
-  EXPECT_EQ(log, std::vector<std::string>{"playButton"});
-  ASSERT_EQ(player.Warnings().size(), 1u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/vcam/camera_blender.h"
 #include "platform/vcam/virtual_camera.h"
 #include "support/scene_test.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ class VcamContent : public SceneTest {};
 
 TEST_F(VcamContent, CamerasLoadFromSceneFilesUnderTheirFieldNames) {
   namespace fs = std::filesystem;
-  fs::path root = fs::path(::testing::TempDir()) / ("stillshot_vcam_content_" + std::to_string(::getpid()));
+  TempDir dir("vcam");
+  const fs::path& root = dir.path();
   fs::create_directories(root / "scenes");
   std::ofstream(root / "scenes/build.json") << R"({ "scenes": ["scenes/cams.json"] })";
   std::ofstream(root / "scenes/cams.json") << R"({ "name": "Cams", "nodes": [
