@@ -182,8 +182,8 @@ int RunStillshot(int argc, char** argv) {
       exitCode = 1;
     } catch (const std::bad_alloc&) {
       // Scenes and levels are built at load; play itself allocates little.
-      std::fprintf(stderr, "out of memory in scene \"%s\" at frame %ld: the game needs more memory than it may use\n", engine.ActiveScene().Name().c_str(),
-                   static_cast<long>(engine.time().frameCount));
+      std::fprintf(stderr, "out of memory at frame %ld, with %s loaded: the game needs more memory than it may use\n",
+                   static_cast<long>(engine.time().frameCount), engine.ActiveScene().Name().c_str());
       exitCode = 1;
     }
     engine.Quit();

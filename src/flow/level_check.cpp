@@ -105,10 +105,17 @@ std::vector<std::string> ListProblems(const LevelManager& manager, const std::st
 }
 
 std::vector<std::string> CurrentLevelProblems(Engine& engine, const LevelManager& manager, Vec3 playerStart) {
-  std::vector<std::string> out;
   LevelProperties* level = manager.currentLevel.get();
   const LevelProperties* authored = manager.CurrentTemplate();
-  if (!level || !authored) return out;  // the list's problems say why
+  if (!level || !authored) return {};  // the list's problems say why
+  return LevelProblems(engine, *level, *authored, playerStart);
+}
+
+std::vector<std::string> LevelProblems(Engine& engine, LevelProperties& clone, const LevelProperties& authoredRef,
+                                       Vec3 playerStart) {
+  std::vector<std::string> out;
+  LevelProperties* level = &clone;
+  const LevelProperties* authored = &authoredRef;
   std::string file = engine.TemplateFile(authored->node());
   if (file.empty()) file = authored->node()->name;
   std::string props = file + ": " + NodePointer(authored->node(), false, nullptr) + ComponentPointer(authored);

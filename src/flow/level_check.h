@@ -13,6 +13,7 @@
 
 class Engine;
 class LevelManager;
+class LevelProperties;
 class NavMesh;
 
 namespace level_check {
@@ -29,6 +30,11 @@ std::vector<std::string> ListProblems(const LevelManager& manager, const std::st
 /// Problems of the level the manager cloned, its mesh built, with the player
 /// starting at `playerStart`; messages name the template's file.
 std::vector<std::string> CurrentLevelProblems(Engine& engine, const LevelManager& manager, Vec3 playerStart);
+
+/// The rules for one level: `clone` is in the scene with its mesh built,
+/// `authored` the template it came from (whose file messages name).
+std::vector<std::string> LevelProblems(Engine& engine, LevelProperties& clone, const LevelProperties& authored,
+                                       Vec3 playerStart);
 
 /// Both of the above for the active scene, when it has a LevelManager; the
 /// player starts where the node tagged "Player" stands (the origin without one).
