@@ -62,6 +62,7 @@ struct UnplayableCase {
   const char* name;
   json levels;
   const char* message;  ///< the file, the pointer and the rule
+  const char* warning = nullptr;  ///< a warning met on the way, which names the node's file
 };
 
 TEST(BadFiles, UnplayableContentIsAContentErrorNamingTheFileAndPointer) {
@@ -78,7 +79,8 @@ TEST(BadFiles, UnplayableContentIsAContentErrorNamingTheFileAndPointer) {
        "levels/fixture/zero_scale_floor.json: /: no walkable ground under the player's start"},
       {"an enemy 500 m away", json::array({"levels/fixture/enemy_far_away.json:LevelProperties"}),
        "levels/fixture/enemy_far_away.json: /components/0/enemies/0: enemy \"E1\" at (500.00, 0.00, 0.00) stands off "
-       "the navigation mesh"},
+       "the navigation mesh",
+       "Navigation agent on EnemyFarAway/Enemies/E1 (levels/fixture/enemy_far_away.json) is not near the navigation mesh"},
       {"an enemy on an island", json::array({"levels/fixture/enemy_on_an_island.json:LevelProperties"}),
        "levels/fixture/enemy_on_an_island.json: /components/0/enemies/0: enemy \"E1\" at (0.00, 0.00, 45.00) cannot "
        "reach the player"},
@@ -92,6 +94,7 @@ TEST(BadFiles, UnplayableContentIsAContentErrorNamingTheFileAndPointer) {
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("content error:"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    if (c.warning) EXPECT_NE(r.output.find(c.warning), std::string::npos) << r.output;
   }
 }
 

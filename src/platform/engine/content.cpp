@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/file_read.h"
 #include "platform/engine/json_fields.h"
+#include "platform/engine/node_origin.h"
 #include "platform/engine/registry.h"
 
 namespace content {
@@ -450,6 +451,7 @@ std::vector<std::shared_ptr<Node>> LoadSceneFile(Engine& engine, const std::stri
       if (auto n = BuildNode(f, nodes[i], "/nodes/" + std::to_string(i))) f.roots.push_back(n);
   }
   FinishLoad(f);
+  for (auto& r : f.roots) node_origin::Note(r.get(), relFile);
   return f.roots;
 }
 
@@ -460,6 +462,7 @@ std::shared_ptr<Node> LoadPrefabFile(Engine& engine, const std::string& relFile)
   auto root = BuildNode(f, f.doc, "");
   if (root) f.roots.push_back(root);
   FinishLoad(f);
+  node_origin::Note(root.get(), relFile);
   return root;
 }
 
