@@ -128,7 +128,8 @@ std::vector<std::string> LevelProblems(Engine& engine, LevelProperties& clone, c
 
   Navigation& nav = Navigation::Get();
   if (!nav.HasMesh() || !nav.FindNearestPoint(playerStart, kOnMeshRadius).found) {
-    problem(file + ": " + NodePointer(authored->node(), false, nullptr) + "/",
+    std::string root = NodePointer(authored->node(), false, nullptr);
+    problem(file + ": " + (root.empty() ? "/" : root),
             "no walkable ground under the player's start " + Describe(playerStart) +
                 " (a navigation surface on the \"Ground\" layer, of some size): the player would fall for ever");
     return out;  // without ground no enemy can reach the player either
