@@ -22,7 +22,7 @@ const fs::path kFixtures = fs::path(STILLSHOT_TEST_DIR) / "reliability" / "level
 std::string Flags(const fs::path& data) { return "--headless --fps 60 --data-dir '" + data.string() + "'"; }
 
 /// Runs a shell command line (for limits set in the child's shell).
-program::Result RunShell(const std::string& line) {
+[[maybe_unused]] program::Result RunShell(const std::string& line) {
   program::Result r;
   FILE* p = ::popen((line + " 2>&1").c_str(), "r");
   if (!p) return r;
@@ -94,7 +94,9 @@ TEST(BadFiles, UnplayableContentIsAContentErrorNamingTheFileAndPointer) {
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("content error:"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
-    if (c.warning) EXPECT_NE(r.output.find(c.warning), std::string::npos) << r.output;
+    if (c.warning) {
+      EXPECT_NE(r.output.find(c.warning), std::string::npos) << r.output;
+    }
   }
 }
 
@@ -191,9 +193,13 @@ TEST(BadFiles, RunningOutOfMemoryEndsWithAMessageNotACrash) {
     auto r = RunShell("ulimit -v " + std::to_string(kb) + " && exec '" STILLSHOT_BINARY "' " + Flags(data.path()) +
                       " --seed 2 --autoplay --levels 1");
     EXPECT_TRUE(r.code == 0 || r.code == 1) << "ended by signal " << r.code - 128 << "\n" << r.output;
-    if (r.code == 1) EXPECT_NE(r.output.find("out of memory"), std::string::npos) << r.output;
+    if (r.code == 1) {
+      EXPECT_NE(r.output.find("out of memory"), std::string::npos) << r.output;
+    }
     // This little memory is too little even to load the game scene.
-    if (kb == 40000) EXPECT_EQ(r.code, 1) << r.output;
+    if (kb == 40000) {
+      EXPECT_EQ(r.code, 1) << r.output;
+    }
   }
 #endif
 }
