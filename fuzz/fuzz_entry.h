@@ -35,8 +35,9 @@ struct Outcome {
   std::string error;  ///< the expected error's text when !ok
 };
 
-/// A content root of the process's own: the shipped folders linked in, so
+/// A content root of the process's own: the shipped folders copied in, so
 /// that references to shipped prefabs resolve, and "fuzz/" for the input.
+/// (Copied, not linked: the loader refuses files whose real path leaves the root.)
 class ContentSandbox {
  public:
   ContentSandbox() {
@@ -45,11 +46,11 @@ class ContentSandbox {
     fs::remove_all(root_);
     fs::create_directories(root_ / "fuzz");
     for (auto& e : fs::directory_iterator(STILLSHOT_DEFAULT_CONTENT))
-      if (e.is_directory()) fs::create_directory_symlink(e.path(), root_ / e.path().filename());
+      if (e.is_directory()) fs::copy(e.path(), root_ / e.path().filename(), fs::copy_options::recursive);
   }
   ~ContentSandbox() {
     std::error_code ec;
-    std::filesystem::remove_all(root_, ec);  // removes the links, not what they point to
+    std::filesystem::remove_all(root_, ec);
   }
   ContentSandbox(const ContentSandbox&) = delete;
   ContentSandbox& operator=(const ContentSandbox&) = delete;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay.h"
@@ -13,6 +14,7 @@
 #include "app/trace.h"
 #include "core/event.h"
 #include "flow/game_manager.h"
+#include "flow/level_check.h"
 #include "platform/analytics/analytics.h"
 #include "platform/engine/content.h"
 #include "platform/engine/engine.h"
@@ -23,6 +25,7 @@
 #include "platform/input/input_script.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/actions.h"
+#include "platform/ui/font.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window/display.h"
 
@@ -68,6 +71,11 @@ int RunStillshot(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", e.what());
       return 1;
     }
+  }
+  // Fonts are read now, so that a damaged pair stops the run before a window opens.
+  if (const std::string& problem = UiFont::Get().Problem(); !problem.empty()) {
+    std::fprintf(stderr, "font error:\n%s\n", problem.c_str());
+    return 1;
   }
   std::unique_ptr<TraceWriter> trace;
   if (!opt.trace.empty()) {
@@ -142,6 +150,8 @@ int RunStillshot(int argc, char** argv) {
         checkedScene = &engine.ActiveScene();
         std::string problems;
         for (auto& p : UnresolvedUiActions(engine)) problems += (problems.empty() ? "" : "\n") + engine.ActiveScene().Name() + ": " + p;
+        // A level that cannot be won would keep the game in play for ever.
+        for (auto& p : level_check::SceneProblems(engine)) problems += (problems.empty() ? "" : "\n") + p;
         if (!problems.empty()) throw ContentError(problems);
       };
       engine.LoadSceneNow(0);
@@ -193,6 +203,11 @@ int RunStillshot(int argc, char** argv) {
       }
     } catch (const ContentError& e) {
       std::fprintf(stderr, "content error:\n%s\n", e.what());
+      exitCode = 1;
+    } catch (const std::bad_alloc&) {
+      // Scenes and levels are built at load; play itself allocates little.
+      std::fprintf(stderr, "out of memory at frame %ld, with %s loaded: the game needs more memory than it may use\n",
+                   static_cast<long>(engine.time().frameCount), engine.ActiveScene().Name().c_str());
       exitCode = 1;
     }
     engine.Quit();

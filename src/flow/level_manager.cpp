@@ -38,6 +38,7 @@ void LevelManager::Reflect(Fields& f) {
 
 void LevelManager::OnCreate() {
   levelCompleted += [this] { TutorialCounter(); };
+  authored_ = levels;
   DropFinishedTutorials();
   LevelInstantiate();
 }
@@ -74,8 +75,10 @@ int LevelManager::ChooseIndex() {
 
 void LevelManager::LevelInstantiate() {
   if (levels.empty()) return;
-  const LevelProperties* source = levels[static_cast<std::size_t>(ChooseIndex())].get();
+  const Ref<LevelProperties>& chosen = levels[static_cast<std::size_t>(ChooseIndex())];
+  const LevelProperties* source = chosen.get();
   if (!source) return;
+  currentTemplate_ = chosen;
   currentLevel = Engine::Current().Instantiate(source);
 }
 

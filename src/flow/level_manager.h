@@ -57,10 +57,17 @@ class LevelManager : public Service<LevelManager> {
 
   /// Name of the template the current level was cloned from ("" when none).
   std::string CurrentTemplateName() const;
+  /// The template the current level was cloned from (none when nothing was).
+  LevelProperties* CurrentTemplate() const { return currentTemplate_.get(); }
+  /// `levels` as authored, before the finished tutorials were dropped.
+  const std::vector<Ref<LevelProperties>>& AuthoredLevels() const { return authored_; }
 
  private:
   /// Tutorial templates cannot be trimmed past the last template, so the
   /// list is never left empty while there is anything authored.
   void DropFinishedTutorials();
   int ChooseIndex();
+
+  Ref<LevelProperties> currentTemplate_;
+  std::vector<Ref<LevelProperties>> authored_;
 };

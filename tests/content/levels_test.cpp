@@ -1,9 +1,6 @@
 // Every level template under content/levels/ is playable as authored: it
 // loads without a content error, has its look spline, and its navigation mesh
 // carries every enemy and lets each of them walk to where the player starts.
-#include <DetourNavMesh.h>
-#include <DetourNavMeshQuery.h>
-#include <DetourStatus.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +8,7 @@
 
 #include "combat/enemy.h"
 #include "content_fixture.h"
+#include "flow/level_check.h"
 #include "flow/level_properties.h"
 #include "platform/engine/content.h"
 #include "platform/nav/navigation.h"
@@ -21,38 +19,6 @@ namespace {
 /// The player stands here when a level starts (the game scene puts the
 /// player at the origin and levels are authored around it).
 const Vec3 kPlayerStart{0, 0, 0};
-
-/// Whether the mesh holds a complete path from `from` to `to`.
-bool Reachable(const NavMesh& mesh, Vec3 from, Vec3 to, std::string& why) {
-  dtNavMeshQuery* query = mesh.Query();
-  const dtQueryFilter& filter = mesh.Filter();
-  const float extents[3] = {0.5f, 2.f, 0.5f};
-  dtPolyRef start = 0, end = 0;
-  float startPoint[3], endPoint[3];
-  query->findNearestPoly(&from.x, extents, &filter, &start, startPoint);
-  query->findNearestPoly(&to.x, extents, &filter, &end, endPoint);
-  if (!start || !end) {
-    why = !start ? "no polygon under the enemy" : "no polygon under the player start";
-    return false;
-  }
-  constexpr int kMaxPath = 4096;
-  std::vector<dtPolyRef> path(kMaxPath);
-  int count = 0;
-  dtStatus status = query->findPath(start, end, startPoint, endPoint, &filter, path.data(), &count, kMaxPath);
-  if (dtStatusFailed(status) || count == 0) {
-    why = "the path search failed";
-    return false;
-  }
-  if ((status & DT_PARTIAL_RESULT) || path[count - 1] != end) {
-    why = "the path ends before the player start (cut off)";
-    return false;
-  }
-  return true;
-}
-
-std::string Describe(Vec3 p) {
-  return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
-}
 
 class LevelTemplateTest : public ContentTest, public ::testing::WithParamInterface<std::string> {};
 
@@ -91,14 +57,11 @@ TEST_P(LevelTemplateTest, LoadsWithSplineAndEveryEnemyCanReachThePlayer) {
     Enemy* enemy = props->enemies[i].get();
     ASSERT_NE(enemy, nullptr) << file << ": enemy " << i << " of the list is missing";
     EXPECT_TRUE(enemy->node()->IsChildOf(level)) << file << ": enemy " << i << " is not part of the level";
-    Vec3 at = enemy->node()->Position();
-    NavHit hit = nav.FindNearestPoint(at, 0.5f);
-    EXPECT_TRUE(hit.found) << file << ": " << enemy->node()->name << " at " << Describe(at) << " stands off the mesh";
-    if (!hit.found) continue;
-    std::string why;
-    EXPECT_TRUE(Reachable(nav.Mesh(), hit.position, kPlayerStart, why))
-        << file << ": " << enemy->node()->name << " at " << Describe(at) << " cannot reach the player: " << why;
   }
+  // The loader's own rules: something to win on, ground under the start, and
+  // every enemy on the mesh with a path to the player.
+  for (const std::string& problem : level_check::LevelProblems(engine(), *props, *authored, kPlayerStart))
+    ADD_FAILURE() << problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelTemplateTest, ::testing::ValuesIn(content_test::LevelFiles()),
@@ -123,8 +86,8 @@ TEST_F(ContentTest, AWalledOffEnemyIsReportedUnreachable) {
   Navigation& nav = Navigation::Get();
   ASSERT_TRUE(nav.Build(v, idx));
   std::string why;
-  EXPECT_TRUE(Reachable(nav.Mesh(), {0, 0, 8}, kPlayerStart, why)) << why;
-  EXPECT_FALSE(Reachable(nav.Mesh(), {0, 0, 17}, kPlayerStart, why));
+  EXPECT_TRUE(level_check::Reachable(nav.Mesh(), {0, 0, 8}, kPlayerStart, why)) << why;
+  EXPECT_FALSE(level_check::Reachable(nav.Mesh(), {0, 0, 17}, kPlayerStart, why));
 }
 
 }  // namespace

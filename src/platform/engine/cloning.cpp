@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/json_fields.h"
 #include "platform/engine/log.h"
+#include "platform/engine/node_origin.h"
 #include "platform/engine/registry.h"
 
 // Copies of templates and scene nodes: the subtree, its components and
@@ -72,6 +73,7 @@ Node* Engine::Instantiate(const Node* source, Node* parent) {
   auto root = CloneDetached(source);
   if (!root) return nullptr;
   Node* raw = root.get();
+  node_origin::Inherit(raw, source);
   if (parent) {
     parent->children_.push_back(root);
     raw->parent_ = parent;

@@ -8,7 +8,9 @@
 #include <unordered_map>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/file_read.h"
 #include "platform/engine/json_fields.h"
+#include "platform/engine/node_origin.h"
 #include "platform/engine/registry.h"
 #include "platform/physics/layers.h"
 
@@ -174,14 +176,16 @@ Json ReadJson(Engine& engine, const std::string& rel) {
   std::filesystem::path normal = relPath.lexically_normal();
   if (rel.empty() || relPath.is_absolute() || (!normal.empty() && *normal.begin() == ".."))
     throw ContentError(rel + ": not a file under the content root");
-  auto path = engine.ContentRoot() / relPath;
-  std::error_code ec;
-  std::ifstream in;
-  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-  if (!in.is_open()) throw ContentError(rel + ": cannot open (looked in " + engine.ContentRoot().string() + ")");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = ss.str();
+  std::string text;
+  try {
+    auto path = file_read::UnderRoot(engine.ContentRoot(), rel);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+      throw FileReadError(rel + ": cannot open (looked in " + engine.ContentRoot().string() + ")");
+    text = file_read::Read(path, file_read::kContentLimit, rel);
+  } catch (const FileReadError& e) {
+    throw ContentError(e.what());
+  }
   CheckNesting(rel, text);
   try {
     return Json::parse(text);
@@ -501,6 +505,7 @@ std::vector<std::shared_ptr<Node>> LoadSceneFile(Engine& engine, const std::stri
       if (auto n = BuildNode(f, nodes[i], "/nodes/" + std::to_string(i))) f.roots.push_back(n);
   }
   FinishLoad(f);
+  for (auto& r : f.roots) node_origin::Note(r.get(), relFile);
   return f.roots;
 }
 
@@ -511,6 +516,7 @@ std::shared_ptr<Node> LoadPrefabFile(Engine& engine, const std::string& relFile)
   auto root = BuildNode(f, f.doc, "");
   if (root) f.roots.push_back(root);
   FinishLoad(f);
+  node_origin::Note(root.get(), relFile);
   return root;
 }
 

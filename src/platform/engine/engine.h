@@ -90,6 +90,9 @@ class Engine {
 
   /// A template (prefab file relative to the content root), parsed once.
   Node* Template(const std::string& file);
+  /// The file the template holding `node` was parsed from, "" when `node` is
+  /// not part of a template (messages about a template name its file).
+  std::string TemplateFile(const Node* node) const;
   Scene& TemplateStore() { return *templates_; }
 
   // ---- the frame ----

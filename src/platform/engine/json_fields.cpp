@@ -59,6 +59,27 @@ void JsonWriter::Struct(const char* n, void* obj, void (*visit)(void*, Fields&))
 
 // ---------------- reader ----------------
 
+namespace {
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
+void SpellControl(std::string& out, char c) {
+  char code[8];
+  std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+  out += code;
+}
+}  // namespace
+
+std::string SpellControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (IsControl(c))
+      SpellControl(out, c);
+    else
+      out += c;
+  return out;
+}
+
 std::string PointerStep(std::string_view key) {
   std::string out = "/";
   out.reserve(key.size() + 1);
@@ -67,12 +88,9 @@ std::string PointerStep(std::string_view key) {
       out += "~0";
     else if (c == '/')
       out += "~1";
-    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-      // A message is one line: a key's control characters are spelt out.
-      char code[8];
-      std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-      out += code;
-    } else
+    else if (IsControl(c))
+      SpellControl(out, c);  // a message is one line: a key's control characters are spelt out
+    else
       out += c;
   }
   return out;

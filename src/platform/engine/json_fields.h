@@ -88,6 +88,10 @@ class JsonReader final : public Fields {
 /// written as "~0" and "~1" so that the pointer leads back to the value.
 std::string PointerStep(std::string_view key);
 
+/// `text` with its control characters (below U+0020, and DEL) spelt "\u001b",
+/// so that a message quoting what a file holds stays one plain line.
+std::string SpellControls(std::string_view text);
+
 /// The value as an int when it is a whole number that an int holds (3 or
 /// 3.0); nothing for anything else, a fraction, or a number out of range.
 std::optional<int> WholeInt(const Json& j);

@@ -3,6 +3,7 @@
 
 #include "platform/engine/content.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/file_read.h"
 
 // Scenes by build index, nodes created in code and the lookups over the
 // loaded scenes.
@@ -56,9 +57,14 @@ void Engine::SetContentRoot(std::filesystem::path root) {
 const std::vector<std::string>& Engine::BuildList() {
   if (!buildList_.empty()) return buildList_;
   auto path = contentRoot_ / "scenes" / "build.json";
-  std::ifstream in(path);
-  if (!in) throw ContentError(path.string() + ": cannot open the scene list");
-  auto j = nlohmann::json::parse(in, nullptr, false);
+  std::string text;
+  try {
+    text = file_read::Read(file_read::UnderRoot(contentRoot_, "scenes/build.json"), file_read::kContentLimit,
+                           path.string());
+  } catch (const FileReadError& e) {
+    throw ContentError(std::string(e.what()) + " (the scene list)");
+  }
+  auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
     throw ContentError(path.string() + ": /scenes: expected a list of scene files");
   for (std::size_t i = 0; i < j["scenes"].size(); ++i) {

@@ -1,5 +1,6 @@
 #include "platform/engine/content.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/node.h"
 
 // Prefab files parsed once into the template store, cloned from there.
 
@@ -11,4 +12,11 @@ Node* Engine::Template(const std::string& file) {
   templates_->AddRoot(root);
   templateByFile_[file] = raw;
   return raw;
+}
+
+std::string Engine::TemplateFile(const Node* node) const {
+  while (node && node->Parent()) node = node->Parent();
+  for (const auto& [file, root] : templateByFile_)
+    if (root == node) return file;
+  return "";
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/file_read.h"
+#include "platform/engine/json_fields.h"
 #include "platform/input/input.h"
 
 namespace {
@@ -24,7 +26,7 @@ std::vector<InputScriptEvent> ParseInputScript(const std::string& text, const st
   std::string line;
   int lineNo = 0;
   auto fail = [&](const std::string& what) {
-    throw InputScriptError(source + ":" + std::to_string(lineNo) + ": " + what);
+    throw InputScriptError(SpellControls(source) + ":" + std::to_string(lineNo) + ": " + what);
   };
   while (std::getline(in, line)) {
     ++lineNo;
@@ -39,12 +41,12 @@ std::vector<InputScriptEvent> ParseInputScript(const std::string& text, const st
     errno = 0;
     long frame = std::strtol(words[0].c_str(), &end, 10);
     if (!end || *end != '\0' || frame < 0 || errno == ERANGE)
-      fail("expected a frame number, got \"" + words[0] + "\"");
+      fail("expected a frame number, got \"" + SpellControls(words[0]) + "\"");
     if (words.size() < 2) fail("missing verb");
     e.frame = frame;
     const std::string& verb = words[1];
     auto needPos = [&] {
-      if (words.size() != 4) fail(verb + " takes X Y");
+      if (words.size() != 4) fail(SpellControls(verb) + " takes X Y");
       if (!ParseNumber(words[2], e.pos.x) || !ParseNumber(words[3], e.pos.y)) fail("X and Y must be numbers");
     };
     if (verb == "press") {
@@ -61,13 +63,13 @@ std::vector<InputScriptEvent> ParseInputScript(const std::string& text, const st
       if (words.size() != 2) fail("release takes no arguments");
     } else if (verb == "ui" || verb == "key") {
       e.verb = verb == "ui" ? InputScriptEvent::Ui : InputScriptEvent::Key;
-      if (words.size() != 3) fail(verb + " takes one name");
+      if (words.size() != 3) fail(SpellControls(verb) + " takes one name");
       e.name = words[2];
     } else if (verb == "quit") {
       e.verb = InputScriptEvent::Quit;
       if (words.size() != 2) fail("quit takes no arguments");
     } else {
-      fail("unknown verb \"" + verb + "\"");
+      fail("unknown verb \"" + SpellControls(verb) + "\"");
     }
     out.push_back(e);
   }
@@ -76,11 +78,13 @@ std::vector<InputScriptEvent> ParseInputScript(const std::string& text, const st
 }
 
 std::vector<InputScriptEvent> LoadInputScript(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw InputScriptError(file + ": cannot open");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseInputScript(ss.str(), file);
+  std::string text;
+  try {
+    text = file_read::Read(file, file_read::kInputScriptLimit, SpellControls(file));
+  } catch (const FileReadError& e) {
+    throw InputScriptError(e.what());
+  }
+  return ParseInputScript(text, file);
 }
 
 bool InputScriptPlayer::Feed(long frame, Input& input) {
@@ -108,7 +112,7 @@ bool InputScriptPlayer::Feed(long frame, Input& input) {
       case InputScriptEvent::Ui: {
         std::optional<Vec2> at = locator_ ? locator_(e.name) : std::nullopt;
         if (!at) {
-          warnings_.push_back("input script: frame " + std::to_string(e.frame) + ": no UI node named \"" + e.name + "\"");
+          warnings_.push_back("input script: frame " + std::to_string(e.frame) + ": no UI node named \"" + SpellControls(e.name) + "\"");
           break;
         }
         input.Press(*at);

@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/node_origin.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/physics/layers.h"
@@ -143,7 +144,7 @@ bool Navigation::Place(NavAgent* agent, Vec3 near) {
   NavHit hit = mesh_.FindNearest(near, kPlaceRadius);
   if (!hit.found) {
     if (!agent->warnedOffMesh_)
-      Log::Warning("Navigation agent on " + agent->node()->name + " is not near the navigation mesh");
+      Log::Warning("Navigation agent on " + node_origin::Describe(agent->node()) + " is not near the navigation mesh");
     agent->warnedOffMesh_ = true;
     return false;
   }
@@ -157,7 +158,7 @@ bool Navigation::Place(NavAgent* agent, Vec3 near) {
     return agent->slot_ >= 0;
   }
   if (slot < 0) {
-    if (!agent->warnedOffMesh_) Log::Warning("Navigation crowd is full; " + agent->node()->name + " waits");
+    if (!agent->warnedOffMesh_) Log::Warning("Navigation crowd is full; " + node_origin::Describe(agent->node()) + " waits");
     agent->warnedOffMesh_ = true;
     return false;
   }

@@ -98,11 +98,23 @@ BodyRec* WorldImpl::OwnerOf(const ColliderRec& r) const {
   return nullptr;
 }
 
+/// A copy of a hull already reduced to its corners: computing a hull takes far
+/// more memory than keeping one, so it is done once, when the collider joins
+/// the world (its level loads), and never again when a head bursts.
+std::unique_ptr<btCollisionShape> CopyHull(const btCollisionShape* shape) {
+  auto* hull = dynamic_cast<const btConvexHullShape*>(shape);
+  if (!hull || hull->getNumPoints() == 0) return nullptr;
+  auto copy = std::make_unique<btConvexHullShape>(&hull->getUnscaledPoints()[0][0], hull->getNumPoints());
+  copy->setMargin(hull->getMargin());
+  return copy;
+}
+
 void WorldImpl::RebuildProxy(ColliderRec& r) {
   if (r.inWorld) WorldOf(r).removeCollisionObject(r.object.get());
   r.inWorld = false;
   r.object.reset();
-  r.btShape.reset();
+  auto oldShape = std::move(r.btShape);
+  auto oldVertices = std::move(r.shape.vertices);
   r.triangles.reset();
   Node* n = r.collider->node();
   r.scale = n->LossyScale();
@@ -110,7 +122,11 @@ void WorldImpl::RebuildProxy(ColliderRec& r) {
   r.shape = shape::Scale(desc, r.scale);
   r.center = desc.center;
   r.upright = desc.upright;
-  r.btShape = MakeShape(r.shape, r.shape.kind == ShapeKind::Mesh && r.shape.convex, r.triangles);
+  bool hull = r.shape.kind == ShapeKind::Mesh && r.shape.convex;
+  // A flag changed, not the mesh (a fragment turning solid): keep its hull.
+  if (hull && r.shape.vertices == oldVertices) r.btShape = CopyHull(oldShape.get());
+  if (!r.btShape) r.btShape = MakeShape(r.shape, hull, r.triangles);
+  oldShape.reset();
   ++r.generation;
   r.shapeDirty = false;
   if (!r.btShape) return;  // an empty mesh: nothing to hit
@@ -214,8 +230,10 @@ void WorldImpl::RebuildBody(BodyRec& b) {
   float smallest = std::numeric_limits<float>::infinity();
   for (std::size_t i = 0; i < b.parts.size(); ++i) {
     std::unique_ptr<btTriangleMesh> unused;
-    // A moving body needs convex pieces: meshes become their hulls.
-    auto s = MakeShape(b.parts[i]->shape, true, unused);
+    // A moving body needs convex pieces: meshes become their hulls, taken
+    // from the proxy when it has one.
+    auto s = CopyHull(b.parts[i]->btShape.get());
+    if (!s) s = MakeShape(b.parts[i]->shape, true, unused);
     compound->addChildShape(toCom * b.partPoses[i], s.get());
     smallest = std::min(smallest, b.parts[i]->shape.SmallestHalfExtent());
     children.push_back(std::move(s));

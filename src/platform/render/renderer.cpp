@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/node_origin.h"
 #include "platform/engine/registry.h"
 #include "platform/render/enlist.h"
 
@@ -66,7 +67,7 @@ const Mat4& Renderer::WorldMatrix() {
 
 void Renderer::OnCreate() {
   if (!custom_ && !primitives::Exists(mesh))
-    Log::Warning("Renderer on " + (node() ? node()->Path() : std::string("?")) + ": unknown mesh \"" + mesh + "\"");
+    Log::Warning("Renderer on " + node_origin::Describe(node()) + ": unknown mesh \"" + mesh + "\"");
 }
 
 void Renderer::OnEnable() { Enlist(&RenderSystem::renderers, this); }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
+#include "platform/engine/node_origin.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/graphic.h"
@@ -40,7 +41,7 @@ void Button::Invoke() {
   for (auto& c : calls) {
     Component* t = c.target.get();
     if (!t) {
-      Log::Warning("ui: " + (node() ? node()->Path() : std::string("button")) + ": a click call has no target");
+      Log::Warning("ui: " + (node() ? node_origin::Describe(node()) : std::string("button")) + ": a click call has no target");
       continue;
     }
     if (!UiActions::Get().Invoke(*t, c.method, c.argument))

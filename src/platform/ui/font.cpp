@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
+#include <filesystem>
 #include <unordered_map>
 
+#include "platform/engine/file_read.h"
 #include "platform/engine/log.h"
 #include "platform/ui/draw_list.h"
+#include "platform/ui/font_check.h"
 
 #ifndef STILLSHOT_FONT_DIR
 #define STILLSHOT_FONT_DIR "/usr/share/fonts/truetype/dejavu"
@@ -60,14 +62,27 @@ struct Face {
   bool ok = false;
   int ascent = 0, descent = 0, lineGap = 0;
 
-  bool Load(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) return false;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
-    ok = true;
-    return true;
+  /// Empty when the face is ready; otherwise why not ("cannot open" for a
+  /// file that is not there).
+  std::string Load(const std::string& file) {
+    std::string bytes;
+    try {
+      bytes = file_read::Read(file, file_read::kFontLimit, file);
+    } catch (const FileReadError& e) {
+      return e.what();
+    }
+    data.assign(bytes.begin(), bytes.end());
+    std::string problem = FontDataProblem(data.data(), data.size());
+    if (!problem.empty()) return file + ": not a usable font: " + problem;
+    if (!Open()) return file + ": not a usable font";
+    return "";
+  }
+
+  /// stb keeps a pointer into `data`: a copied face opens again on its own copy.
+  bool Open() {
+    ok = !data.empty() && stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0));
+    if (ok) stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+    return ok;
   }
 };
 
@@ -82,6 +97,7 @@ struct Glyph {
 struct UiFont::Impl {
   Face faces[2];
   bool loaded = false;
+  std::string problem;
   UiTexture atlas;
   std::uint64_t generation = 1;
   // By face, pixel size and code point; records stay put as the map grows.
@@ -93,16 +109,30 @@ struct UiFont::Impl {
     atlas.id = ui_sprite::kFontAtlas;
     atlas.alphaOnly = true;
     Reset(kAtlasStart);
-    std::string dir = STILLSHOT_FONT_DIR;
-    bool a = faces[0].Load(dir + "/DejaVuSans.ttf");
-    bool b = faces[1].Load(dir + "/DejaVuSans-Bold.ttf");
-    if (!b && a) {
-      faces[1] = faces[0];
-      // stb keeps a pointer into the data; re-init on the copy.
-      stbtt_InitFont(&faces[1].info, faces[1].data.data(), 0);
+    // The environment may point at another copy of the pair (tests give
+    // damaged ones); otherwise the system's.
+    const char* env = std::getenv("STILLSHOT_FONT_DIR");
+    std::string dir = env && *env ? env : STILLSHOT_FONT_DIR;
+    const std::string files[2] = {dir + "/DejaVuSans.ttf", dir + "/DejaVuSans-Bold.ttf"};
+    std::string why[2];
+    for (int i = 0; i < 2; ++i) why[i] = faces[i].Load(files[i]);
+    // Either face stands in for the other.
+    for (int i = 0; i < 2; ++i) {
+      int other = 1 - i;
+      if (faces[i].ok || !faces[other].ok) continue;
+      faces[i] = faces[other];
+      faces[i].Open();
+      Log::Warning("ui: " + why[i] + "; " + files[other] + " stands in for it");
     }
-    loaded = a;
-    if (!a) Log::Warning("ui: font not found in " + dir + "; text will not show");
+    loaded = faces[0].ok;
+    if (loaded) return;
+    bool anyFile = false;
+    for (const auto& f : files) anyFile = anyFile || std::filesystem::exists(f);
+    if (!anyFile) {
+      Log::Warning("ui: font not found in " + dir + "; text will not show");
+      return;
+    }
+    problem = why[0] + "\n" + why[1];
   }
 
   void Reset(int size) {
@@ -276,6 +306,7 @@ UiFont::UiFont() : impl_(std::make_unique<Impl>()) {}
 UiFont::~UiFont() = default;
 
 bool UiFont::Loaded() const { return impl_->loaded; }
+const std::string& UiFont::Problem() const { return impl_->problem; }
 const UiTexture& UiFont::Atlas() { return impl_->atlas; }
 std::uint64_t UiFont::Generation() const { return impl_->generation; }
 

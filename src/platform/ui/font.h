@@ -33,9 +33,15 @@ class UiFont {
  public:
   static UiFont& Get();
 
-  /// Whether both faces were found (otherwise text draws nothing and a
-  /// warning was logged once).
+  /// Whether a face was found (otherwise text draws nothing and a warning was
+  /// logged once). A damaged face is replaced by the other of the pair.
+  /// The pair is DejaVuSans.ttf and DejaVuSans-Bold.ttf in the system's
+  /// DejaVu folder, or in the folder the environment variable
+  /// STILLSHOT_FONT_DIR names (for tests that hand the game other files).
   bool Loaded() const;
+  /// Why no face could be used although font files are there (one line a
+  /// file); empty when text draws or when there are no font files at all.
+  const std::string& Problem() const;
 
   /// Lays `utf8` out in the box [boxMin, boxMax]; appends one quad per
   /// visible glyph. Lines may overflow the box vertically; a word longer
