@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/program.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class ContentCopy {
   fs::path root() const { return dir_.path() / "content"; }
 
  private:
-  program::TempDir dir_{"bad-content"};
+  TempDir dir_{"bad-content"};
 };
 
 struct UnplayableCase {
@@ -88,7 +89,7 @@ TEST(BadFiles, UnplayableContentIsAContentErrorNamingTheFileAndPointer) {
   for (const UnplayableCase& c : cases) {
     SCOPED_TRACE(c.name);
     ContentCopy content(c.levels);
-    program::TempDir data("bad-content-data");
+    TempDir data("bad-content-data");
     // Far fewer frames than a level that never ends would run: the error comes at load.
     auto r = program::Run(Flags(data.path()) + " --frames 9000 --content '" + content.root().string() + "'");
     EXPECT_EQ(r.code, 1) << r.output;
@@ -103,7 +104,7 @@ TEST(BadFiles, UnplayableContentIsAContentErrorNamingTheFileAndPointer) {
 TEST(BadFiles, ASmallPlayableLevelPassesTheSameRules) {
   // The fixtures above differ from this one by what each breaks.
   ContentCopy content(json::array({"levels/fixture/playable.json:LevelProperties"}));
-  program::TempDir data("bad-content-data");
+  TempDir data("bad-content-data");
   auto r = program::Run(Flags(data.path()) + " --frames 120 --content '" + content.root().string() + "'");
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(r.output.find("content error"), std::string::npos) << r.output;
@@ -111,18 +112,18 @@ TEST(BadFiles, ASmallPlayableLevelPassesTheSameRules) {
 
 TEST(BadFiles, ALinkOutOfTheContentRootIsRefused) {
   ContentCopy content(json::parse(R"(["levels/l01.json:LevelProperties"])"));
-  program::TempDir outside("outside");
+  TempDir outside("outside");
   std::ofstream(outside.path() / "stolen.json") << R"({ "name": "Stolen" })";
   fs::remove(content.root() / "levels" / "l01.json");
   fs::create_symlink(outside.path() / "stolen.json", content.root() / "levels" / "l01.json");
-  program::TempDir data("bad-content-data");
+  TempDir data("bad-content-data");
   auto r = program::Run(Flags(data.path()) + " --frames 600 --content '" + content.root().string() + "'");
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_NE(r.output.find("levels/l01.json: lies outside the content root"), std::string::npos) << r.output;
 }
 
 TEST(BadFiles, InputScriptsThatNeverEndOrHoldControlBytesAreErrorsNamingTheFile) {
-  program::TempDir dir("bad-script");
+  TempDir dir("bad-script");
   auto r = program::Run(Flags(dir.path()) + " --frames 10 --input-script /dev/zero");
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_NE(r.output.find("/dev/zero: larger than 64 MB"), std::string::npos) << r.output;
@@ -153,7 +154,7 @@ TEST(BadFiles, DamagedFontsFallBackToTheOtherFaceOrStopTheRun) {
   };
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.name);
-    program::TempDir fonts("fonts"), data("fonts-data");
+    TempDir fonts("fonts"), data("fonts-data");
     std::string regular;
     {
       std::ifstream in(system / "DejaVuSans.ttf", std::ios::binary);
@@ -189,7 +190,7 @@ TEST(BadFiles, RunningOutOfMemoryEndsWithAMessageNotACrash) {
 #else
   for (int kb : {40000, 50000, 54000}) {
     SCOPED_TRACE(kb);
-    program::TempDir data("oom-data");
+    TempDir data("oom-data");
     auto r = RunShell("ulimit -v " + std::to_string(kb) + " && exec '" STILLSHOT_BINARY "' " + Flags(data.path()) +
                       " --seed 2 --autoplay --levels 1");
     EXPECT_TRUE(r.code == 0 || r.code == 1) << "ended by signal " << r.code - 128 << "\n" << r.output;
