@@ -57,6 +57,8 @@ int PrintSettings() {
 
 int StoreValues(const Options& opt) {
   SettingsStore& store = SettingsStore::Get();
+  // A tool run, not play: it may wait a moment for a game's write to end.
+  store.SetPatience(kExitPatience);
   for (auto& [k, v] : opt.setInts) store.SetInt(k, v);
   for (auto& [k, v] : opt.setFloats) store.SetFloat(k, v);
   if (store.Save(kExitPatience) && store.Writable()) return 0;

@@ -60,7 +60,7 @@ Process& process() {
 }  // namespace
 
 Analytics::Analytics(const fs::path& dir, StartHook beforeStart)
-    : db_(dir / "analytics.db", Schema(), "analytics queue") {
+    : db_(dir / "analytics.db", Schema(), "analytics queue", "its events will not be kept") {
   try {
     startUp_ = std::thread([this, hook = beforeStart] { StartUp(hook); });
   } catch (const std::system_error&) {

@@ -67,7 +67,7 @@ int ClampToInt(double v, int fallback) {
 }  // namespace
 
 SettingsStore::SettingsStore(const fs::path& dir)
-    : file_(dir / "settings.db"), db_(file_, Schema(), "settings store", /*readOnlyFallback=*/true) {
+    : file_(dir / "settings.db"), db_(file_, Schema(), "settings store", "progress will not be saved", /*readOnlyFallback=*/true) {
   db_.Open(Warn);
 }
 
@@ -201,10 +201,16 @@ void SettingsStore::Change(const std::string& key, std::optional<Stored> value) 
 bool SettingsStore::Save(std::chrono::milliseconds patience) {
   std::lock_guard<std::mutex> g(mutex_);
   if (held_.empty() && !heldClear_) return true;
-  if (patience.count() > 0) db_.SetBusyTimeout(static_cast<int>(patience.count()));
+  db_.SetBusyTimeout(static_cast<int>(std::max(patience, patience_).count()));
   bool ok = SaveLocked();
-  if (patience.count() > 0) db_.SetBusyTimeout(0);
+  db_.SetBusyTimeout(static_cast<int>(patience_.count()));
   return ok;
+}
+
+void SettingsStore::SetPatience(std::chrono::milliseconds patience) {
+  std::lock_guard<std::mutex> g(mutex_);
+  patience_ = patience;
+  db_.SetBusyTimeout(static_cast<int>(patience_.count()));
 }
 
 std::size_t SettingsStore::Unsaved() {

@@ -73,6 +73,9 @@ class SettingsStore {
   /// Writes the changes held in memory, waiting up to `patience` for another
   /// process's lock (none during play). True when nothing is left unsaved.
   bool Save(std::chrono::milliseconds patience = std::chrono::milliseconds(0));
+  /// How long every write may wait for another process's lock from now on:
+  /// zero (the default) for the game, a moment for one-off tools (--set-int).
+  void SetPatience(std::chrono::milliseconds patience);
   /// Changes made this run that are not in the file yet.
   std::size_t Unsaved();
   /// Why values are not being saved ("" while they are).
@@ -107,6 +110,7 @@ class SettingsStore {
   // (when `heldClear_`), then each key's last value (none: deleted).
   bool heldClear_ = false;
   std::map<std::string, std::optional<Stored>> held_;
+  std::chrono::milliseconds patience_{0};
   bool failing_ = false;  // the last save failed; warned once until one works
   std::string lastError_;
 };

@@ -88,8 +88,12 @@ std::optional<fs::path> MoveAside(const fs::path& file) {
   return aside;
 }
 
-SqliteDb::SqliteDb(fs::path file, DbSchema schema, std::string what, bool readOnlyFallback)
-    : file_(std::move(file)), schema_(std::move(schema)), what_(std::move(what)), readOnlyFallback_(readOnlyFallback) {}
+SqliteDb::SqliteDb(fs::path file, DbSchema schema, std::string what, std::string lost, bool readOnlyFallback)
+    : file_(std::move(file)),
+      schema_(std::move(schema)),
+      what_(std::move(what)),
+      lost_(std::move(lost)),
+      readOnlyFallback_(readOnlyFallback) {}
 
 SqliteDb::~SqliteDb() { Close(); }
 
@@ -248,7 +252,7 @@ void SqliteDb::OpenFailed(const std::string& reason, const DbWarn& warn) {
     if (TryOpenReadOnly(why)) {
       problem_ = "cannot write " + file_.string() + " (" + reason + ")";
       warn(what_ + " " + file_.string() + " is read-only (" + reason +
-           "); playing from what it holds, but progress will not be saved");
+           "); playing from what it holds, but " + lost_);
       return;
     }
     // Nothing there yet in a directory that can be read: a fresh store that cannot be saved.
@@ -258,13 +262,13 @@ void SqliteDb::OpenFailed(const std::string& reason, const DbWarn& warn) {
       OpenInMemory(warn);
       if (db_) access_ = Access::ReadOnly;
       problem_ = "cannot create " + file_.string() + " (" + reason + ")";
-      warn(what_ + " " + file_.string() + " cannot be created (" + reason + "); progress will not be saved");
+      warn(what_ + " " + file_.string() + " cannot be created (" + reason + "); " + lost_);
       return;
     }
   }
   problem_ = "cannot open " + file_.string() + " (" + reason + ")";
   warn(what_ + " " + file_.string() + " cannot be opened (" + reason +
-       "); keeping it in memory for this run, progress will not be saved");
+       "); keeping it in memory for this run, " + lost_);
   OpenInMemory(warn);
 }
 
@@ -286,7 +290,7 @@ void SqliteDb::Recover(const std::string& reason, const DbWarn& warn) {
   auto aside = MoveAside(file_);
   if (!aside) {
     problem_ = file_.string() + " is damaged (" + reason + ") and cannot be moved aside";
-    warn(what_ + " " + problem_ + "; keeping it in memory for this run, progress will not be saved");
+    warn(what_ + " " + problem_ + "; keeping it in memory for this run, " + lost_);
     OpenInMemory(warn);
     return;
   }
@@ -296,7 +300,7 @@ void SqliteDb::Recover(const std::string& reason, const DbWarn& warn) {
   if (TryOpen(again) != Outcome::Ok) {
     problem_ = "cannot make " + file_.string() + " afresh (" + again + ")";
     warn(what_ + " " + file_.string() + " cannot be made afresh (" + again +
-         "); keeping it in memory for this run, progress will not be saved");
+         "); keeping it in memory for this run, " + lost_);
     OpenInMemory(warn);
   }
 }

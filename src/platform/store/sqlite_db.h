@@ -69,10 +69,12 @@ class SqliteDb {
   /// caller's to keep); or not at all, with an empty in-memory database instead.
   enum class Access { ReadWrite, ReadOnly, Memory };
 
-  /// `what` names the file in warnings ("settings store", "analytics queue").
+  /// `what` names the file in warnings ("settings store", "analytics queue"),
+  /// `lost` says what not saving it costs ("progress will not be saved").
   /// With `readOnlyFallback`, a file that cannot be written is still opened
   /// for reading (a directory without write access, a read-only file).
-  SqliteDb(std::filesystem::path file, DbSchema schema, std::string what, bool readOnlyFallback = false);
+  SqliteDb(std::filesystem::path file, DbSchema schema, std::string what, std::string lost,
+           bool readOnlyFallback = false);
   ~SqliteDb();
   SqliteDb(const SqliteDb&) = delete;
   SqliteDb& operator=(const SqliteDb&) = delete;
@@ -113,6 +115,7 @@ class SqliteDb {
   std::filesystem::path file_;
   DbSchema schema_;
   std::string what_;
+  std::string lost_;
   bool readOnlyFallback_;
   sqlite3* db_ = nullptr;  // owned; closed by Close
   Access access_ = Access::Memory;
