@@ -214,6 +214,7 @@ struct Placement {
 };
 
 TEST(Storage, AReadOnlyDirectoryIsPlayedFromItsStoredLevelAndSaysNothingIsSaved) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to run the game as another user";
   const Placement kPlaces[] = {
       {"closed cleanly", [](const fs::path& data) { ASSERT_EQ(program::Run(Flags(data) + " --set-int level=4").code, 0); }},
       {"the last run killed (the level only in the log)",
@@ -255,6 +256,7 @@ struct Unusable {
 };
 
 TEST(Storage, StoringOrPrintingWhereTheStoreCannotBeUsedFailsWithTheReason) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to run the game as another user";
   const Unusable kPlaces[] = {
       {"a file", [](const fs::path& d) { std::ofstream(d / "file") << "x"; return d / "file"; }, false},
       {"read-only", [](const fs::path& d) { return d / "data"; }, true},
