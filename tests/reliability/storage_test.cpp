@@ -315,8 +315,8 @@ TEST(Storage, TwoGamesStartingOnAFreshDirectoryBothKeepTheirWrites) {
     const std::string game = kGame + " " + Flags(data);
     // Settings from two testers' tools and the analytics queue of two games, each pair at once.
     std::ofstream(dir.path() / "race.sh") << game << " --set-int a=1 & a=$!\n"
-                                           << game << " --set-int b=2 & b=$!\n"
-                                           << "wait $a && wait $b || exit 90\n"
+                                           << game << " --set-int b=2 || exit 89\n"
+                                           << "wait $a || exit 90\n"
                                            << game << " --frames 3 & a=$!\n"
                                            << game << " --frames 3 & b=$!\n"
                                            << "wait $a && wait $b || exit 91\n";

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <system_error>
+#include <thread>
 
 #include <unistd.h>
 
@@ -170,6 +171,7 @@ SqliteDb::Outcome SqliteDb::CheckShape(bool writable, std::string& reason) {
   auto fail = [&](int code) {
     reason = sqlite3_errmsg(db_);
     if (reason.empty() || reason == "not an error") reason = sqlite3_errstr(code);
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) return Outcome::Busy;
     return IsDamage(code) ? Outcome::Damaged : Outcome::CannotOpen;
   };
   // Another process may be creating this very file: wait for it while
@@ -231,6 +233,20 @@ SqliteDb::Outcome SqliteDb::CheckShape(bool writable, std::string& reason) {
   return Outcome::Ok;
 }
 
+SqliteDb::Outcome SqliteDb::TryOpenPatiently(std::string& reason) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenBusyTimeoutMs);
+  Outcome o = TryOpen(reason);
+  while (o == Outcome::Busy && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    o = TryOpen(reason);
+  }
+  if (o == Outcome::Busy) {
+    Close();
+    o = Outcome::CannotOpen;
+  }
+  return o;
+}
+
 void SqliteDb::SetBusyTimeout(int ms) {
   if (db_) sqlite3_busy_timeout(db_, ms);
 }
@@ -277,7 +293,7 @@ void SqliteDb::Open(const DbWarn& warn) {
   fs::create_directories(file_.parent_path(), ec);
   problem_.clear();
   std::string reason;
-  Outcome outcome = TryOpen(reason);
+  Outcome outcome = TryOpenPatiently(reason);
   if (outcome == Outcome::Damaged) {
     Recover(reason, warn);
     return;
@@ -297,7 +313,7 @@ void SqliteDb::Recover(const std::string& reason, const DbWarn& warn) {
   std::string where = aside->empty() ? "deleted it" : "moved it to " + aside->string();
   warn(what_ + " " + file_.string() + " is damaged (" + reason + "); " + where + " and started a fresh one");
   std::string again;
-  if (TryOpen(again) != Outcome::Ok) {
+  if (TryOpenPatiently(again) != Outcome::Ok) {
     problem_ = "cannot make " + file_.string() + " afresh (" + again + ")";
     warn(what_ + " " + file_.string() + " cannot be made afresh (" + again +
          "); keeping it in memory for this run, " + lost_);

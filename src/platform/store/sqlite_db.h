@@ -102,8 +102,11 @@ class SqliteDb {
   StatementLoan Prepare(const std::string& sql);
 
  private:
-  enum class Outcome { Ok, Damaged, CannotOpen, ReadOnly };
+  enum class Outcome { Ok, Damaged, CannotOpen, ReadOnly, Busy };
   Outcome TryOpen(std::string& reason);
+  /// TryOpen again while another process is in the middle of setting the
+  /// same file up (SQLite refuses some of those clashes without waiting).
+  Outcome TryOpenPatiently(std::string& reason);
   /// Opens the file for reading only: a plain read-only open, else (a WAL
   /// file in a directory where its index cannot be made) an immutable one.
   bool TryOpenReadOnly(std::string& reason);
