@@ -1,7 +1,13 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
-#include <cmath>
+#include <climits>
+#include <cstdio>
+#include <limits>
+#include <tuple>
+#include <type_traits>
+
+#include "app/number_flags.h"
 
 namespace {
 bool SplitKeyValue(const std::string& s, std::string& key, std::string& value) {
@@ -15,13 +21,13 @@ bool SplitKeyValue(const std::string& s, std::string& key, std::string& value) {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   CLI::App app{"Stillshot: a one-thumb shooter where time stands still while you do."};
-  int fps = 0, levels = 0;
-  long frames = 0, shotFrame = 0;
-  unsigned long long seed = 0, monkey = 0;
+  // Numbers are taken as text and read here, strictly: the parser's own
+  // conversions wrap a negative seed and saturate a long one.
+  std::string fps, levels, frames, shotFrame, seed, monkey;
   std::vector<std::string> setInt, setFloat;
   app.add_flag("--headless", o.headless, "no window, null renderer");
-  auto* fpsOpt = app.add_option("--fps", fps, "fixed real frame time 1/N s (deterministic)")->check(CLI::Range(1, 1000));
-  auto* framesOpt = app.add_option("--frames", frames, "quit after N frames")->check(CLI::NonNegativeNumber);
+  auto* fpsOpt = app.add_option("--fps", fps, "fixed real frame time 1/N s (deterministic)");
+  auto* framesOpt = app.add_option("--frames", frames, "quit after N frames");
   auto* seedOpt = app.add_option("--seed", seed, "random seed");
   app.add_option("--data-dir", o.dataDir, "where the settings store and analytics queue live");
   app.add_option("--content", o.contentDir, "content root");
@@ -29,10 +35,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   auto* autoplayOpt = app.add_flag("--autoplay", o.autoplay, "a bot plays with the pointer only");
   auto* monkeyOpt = app.add_option("--monkey", monkey, "random pointer gestures from this seed, for robustness runs");
   monkeyOpt->excludes(autoplayOpt)->excludes(scriptOpt);
-  auto* levelsOpt = app.add_option("--levels", levels, "with --autoplay: stop after N finished levels")->check(CLI::PositiveNumber);
+  auto* levelsOpt = app.add_option("--levels", levels, "with --autoplay: stop after N finished levels");
   app.add_option("--trace", o.trace, "write one JSON object per frame");
   app.add_option("--screenshot", o.screenshot, "render a frame to a PNG");
-  auto* shotOpt = app.add_option("--screenshot-frame", shotFrame, "the frame --screenshot renders")->check(CLI::NonNegativeNumber);
+  auto* shotOpt = app.add_option("--screenshot-frame", shotFrame, "the frame --screenshot renders");
   app.add_option("--preview-level", o.previewLevel, "with --screenshot: a top-down picture of one level template");
   app.add_flag("--reset", o.reset, "delete every stored setting before starting");
   app.add_flag("--startup-times", o.startupTimes, "print to stderr where the start-up went, at the first menu frame");
@@ -44,33 +50,45 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
-  if (*fpsOpt) o.fps = fps;
-  if (*framesOpt) o.frames = frames;
-  if (*seedOpt) o.seed = seed;
-  if (*levelsOpt) o.levels = levels;
-  if (*monkeyOpt) o.monkey = monkey;
-  if (*shotOpt) o.screenshotFrame = shotFrame;
+  auto error = [](const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return 2;
+  };
+  auto integer = [&](const char* flag, const std::string& text, std::int64_t lo, std::int64_t hi, auto& out) {
+    auto v = ParseInteger(text, lo, hi);
+    if (v) out = static_cast<std::remove_reference_t<decltype(*out)>>(*v);
+    return v.has_value() ? 0 : error(RangeError(flag, text, lo, hi));
+  };
+  constexpr std::int64_t kLongMax = std::numeric_limits<long>::max();
+  if (*fpsOpt)
+    if (int rc = integer("--fps", fps, 1, 1000, o.fps)) return rc;
+  if (*framesOpt)
+    if (int rc = integer("--frames", frames, 0, kLongMax, o.frames)) return rc;
+  if (*levelsOpt)
+    if (int rc = integer("--levels", levels, 1, INT_MAX, o.levels)) return rc;
+  if (*shotOpt)
+    if (int rc = integer("--screenshot-frame", shotFrame, 0, kLongMax, o.screenshotFrame)) return rc;
+  constexpr std::uint64_t kSeedMax = std::numeric_limits<unsigned long long>::max();
+  for (auto [flag, given, text, out] : {std::tuple{"--seed", static_cast<bool>(*seedOpt), &seed, &o.seed},
+                                        std::tuple{"--monkey", static_cast<bool>(*monkeyOpt), &monkey, &o.monkey}}) {
+    if (!given) continue;
+    auto v = ParseUnsigned(*text, kSeedMax);
+    if (!v) return error(RangeError(flag, *text, std::uint64_t{0}, kSeedMax));
+    *out = *v;
+  }
   for (auto& s : setInt) {
     std::string k, v;
-    char* end = nullptr;
-    long n = 0;
-    if (SplitKeyValue(s, k, v)) n = std::strtol(v.c_str(), &end, 10);
-    if (!end || *end != '\0' || v.empty()) {
-      std::fprintf(stderr, "--set-int %s: expected KEY=INTEGER\n", s.c_str());
-      return 2;
-    }
-    o.setInts.emplace_back(k, static_cast<int>(n));
+    if (!SplitKeyValue(s, k, v)) return error("--set-int " + s + ": expected KEY=INTEGER");
+    auto n = ParseInteger(v, INT_MIN, INT_MAX);
+    if (!n) return error(RangeError("--set-int", s, std::int64_t{INT_MIN}, std::int64_t{INT_MAX}));
+    o.setInts.emplace_back(k, static_cast<int>(*n));
   }
   for (auto& s : setFloat) {
     std::string k, v;
-    char* end = nullptr;
-    float f = 0;
-    if (SplitKeyValue(s, k, v)) f = std::strtof(v.c_str(), &end);
-    if (!end || *end != '\0' || v.empty() || !std::isfinite(f)) {
-      std::fprintf(stderr, "--set-float %s: expected KEY=NUMBER\n", s.c_str());
-      return 2;
-    }
-    o.setFloats.emplace_back(k, f);
+    if (!SplitKeyValue(s, k, v)) return error("--set-float " + s + ": expected KEY=NUMBER");
+    auto f = ParseFloat(v);
+    if (!f) return error(FloatRangeError("--set-float", s));
+    o.setFloats.emplace_back(k, *f);
   }
   return std::nullopt;
 }

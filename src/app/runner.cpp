@@ -1,5 +1,7 @@
 #include "app/runner.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "app/monkey.h"
 #include "app/options.h"
 #include "app/startup_times.h"
+#include "app/stop_signals.h"
 #include "app/trace.h"
 #include "core/event.h"
 #include "flow/game_manager.h"
@@ -23,6 +26,7 @@
 #include "platform/engine/random.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
+#include "platform/store/settings_saver.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/font.h"
@@ -31,9 +35,19 @@
 
 namespace {
 
+// How long leaving the game may wait for another process's lock on the
+// store before giving up on what it holds; play itself never waits.
+constexpr std::chrono::milliseconds kExitPatience{1000};
+
 int PrintSettings() {
+  SettingsStore& store = SettingsStore::Get();
+  // An empty object would read as "nothing stored", which nobody knows here.
+  if (!store.Readable()) {
+    std::fprintf(stderr, "--print-settings: %s\n", store.Problem().c_str());
+    return 1;
+  }
   nlohmann::json out = nlohmann::json::object();
-  for (auto& e : SettingsStore::Get().All()) {
+  for (auto& e : store.All()) {
     nlohmann::json v;
     v["type"] = e.type == SettingsStore::Type::Int ? "int" : "float";
     if (e.type == SettingsStore::Type::Int)
@@ -46,21 +60,39 @@ int PrintSettings() {
   return 0;
 }
 
+int StoreValues(const Options& opt) {
+  SettingsStore& store = SettingsStore::Get();
+  // A tool run, not play: it may wait a moment for a game's write to end.
+  store.SetPatience(kExitPatience);
+  for (auto& [k, v] : opt.setInts) store.SetInt(k, v);
+  for (auto& [k, v] : opt.setFloats) store.SetFloat(k, v);
+  if (store.Save(kExitPatience) && store.Writable()) return 0;
+  std::fprintf(stderr, "%s: nothing was stored: %s\n", opt.setInts.empty() ? "--set-float" : "--set-int",
+               store.Problem().c_str());
+  return 1;
+}
+
+// What the store still holds when the game ends goes to the file now, or is
+// reported lost: the last chance to save this run's progress.
+void SaveBeforeExit() {
+  SettingsStore* store = SettingsStore::Find();
+  if (!store || store->Unsaved() == 0) return;
+  if (!store->Save(kExitPatience))
+    Log::Warning("settings store: " + store->Problem() + "; the progress of this run is not saved");
+}
+
 }  // namespace
 
 int RunStillshot(int argc, char** argv) {
   StartupTimes startup;
   Options opt;
   if (auto code = ParseOptions(argc, argv, opt)) return *code;
+  CatchStopSignals();
   if (!opt.previewLevel.empty()) return RunLevelPreview(opt);
 
   if (!opt.dataDir.empty()) SettingsStore::SetDataDir(opt.dataDir);
   if (opt.reset) SettingsStore::Get().DeleteAll();
-  if (!opt.setInts.empty() || !opt.setFloats.empty()) {
-    for (auto& [k, v] : opt.setInts) SettingsStore::Get().SetInt(k, v);
-    for (auto& [k, v] : opt.setFloats) SettingsStore::Get().SetFloat(k, v);
-    return 0;
-  }
+  if (!opt.setInts.empty() || !opt.setFloats.empty()) return StoreValues(opt);
   if (opt.printSettings) return PrintSettings();
 
   std::unique_ptr<InputScriptPlayer> script;
@@ -115,6 +147,7 @@ int RunStillshot(int argc, char** argv) {
     Engine engine;
     if (!opt.contentDir.empty()) engine.SetContentRoot(opt.contentDir);
     Input& input = Input::Get();
+    SettingsSaver::Get();
     display.Attach(engine);
     startup.Mark("renderer");
     bool scriptQuit = false;
@@ -163,6 +196,11 @@ int RunStillshot(int argc, char** argv) {
       long frame = 0;
       while (!engine.QuitRequested() && !scriptQuit) {
         if (opt.frames && frame >= *opt.frames) break;
+        if (int sig = StopSignal()) {
+          Log::Line(std::string("stopping on ") + (sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP") +
+                    ", as on closing the window");
+          break;
+        }
         if (engine.Paused()) {  // in the background: no frames, no GL calls
           display.WaitWhilePaused(engine);
           last = std::chrono::steady_clock::now();
@@ -215,5 +253,6 @@ int RunStillshot(int argc, char** argv) {
   Event::observer_ = nullptr;
   Log::RemoveSink(logSink);
   Analytics::Shutdown();
+  SaveBeforeExit();
   return exitCode;
 }

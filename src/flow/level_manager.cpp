@@ -21,10 +21,15 @@ namespace {
 constexpr const char* kLevelKey = "level";
 constexpr const char* kTutorialKey = "tutotialCount";
 
-int ReadStoredInt(const char* key, int& cache) {
+// The store holds whatever was put there (by a tester's --set-int, an old
+// version, a damaged file): numbers are brought into the range the level
+// arithmetic is safe in before anything adds or subtracts with them.
+constexpr int kMaxLevel = 1'000'000'000;
+
+int ReadStoredInt(const char* key, int& cache, int lo, int hi) {
   SettingsStore& store = SettingsStore::Get();
   if (!store.HasKey(key)) store.SetInt(key, cache);
-  cache = store.GetInt(key, cache);
+  cache = std::clamp(store.GetInt(key, cache), lo, hi);
   return cache;
 }
 }  // namespace
@@ -37,23 +42,30 @@ void LevelManager::Reflect(Fields& f) {
 }
 
 void LevelManager::OnCreate() {
+  // Counted before DropFinishedTutorials trims them: the bound of TutotialCount.
+  tutorialTemplates_ = TutorialTemplates();
   levelCompleted += [this] { TutorialCounter(); };
   authored_ = levels;
   DropFinishedTutorials();
   LevelInstantiate();
 }
 
-int LevelManager::Level() { return ReadStoredInt(kLevelKey, level); }
+int LevelManager::Level() { return ReadStoredInt(kLevelKey, level, 0, kMaxLevel); }
 
 void LevelManager::SetLevel(int value) {
-  level = value;
+  level = std::clamp(value, 0, kMaxLevel);
+  value = level;
   SettingsStore::Get().SetInt(kLevelKey, value);
 }
 
-int LevelManager::TutotialCount() { return ReadStoredInt(kTutorialKey, tutotialCount); }
+int LevelManager::TutotialCount() {
+  const int bound = tutorialTemplates_ >= 0 ? tutorialTemplates_ : TutorialTemplates();
+  return ReadStoredInt(kTutorialKey, tutotialCount, 0, bound);
+}
 
 void LevelManager::SetTutotialCount(int value) {
-  tutotialCount = value;
+  tutotialCount = std::max(value, 0);
+  value = tutotialCount;
   SettingsStore::Get().SetInt(kTutorialKey, value);
 }
 
@@ -62,6 +74,13 @@ void LevelManager::DropFinishedTutorials() {
   if (levels.empty() || finished <= 0) return;
   auto drop = std::min<std::size_t>(static_cast<std::size_t>(finished), levels.size() - 1);
   levels.erase(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
+int LevelManager::TutorialTemplates() const {
+  int n = 0;
+  for (auto& l : levels)
+    if (l && l->isTutorial) ++n;
+  return n;
 }
 
 int LevelManager::ChooseIndex() {

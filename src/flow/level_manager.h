@@ -28,11 +28,12 @@ class LevelManager : public Service<LevelManager> {
   void Reflect(Fields& f) override;
   void OnCreate() override;
 
-  /// The stored level number; the first read stores `level` under "level".
+  /// The stored level number, read as 0 to 10^9 whatever the store holds;
+  /// the first read stores `level` under "level".
   int Level();
   void SetLevel(int value);
-  /// The stored count of finished tutorial levels; the first read stores
-  /// `tutotialCount` under "tutotialCount".
+  /// The stored count of finished tutorial levels, read as 0 to the number of
+  /// tutorial templates; the first read stores `tutotialCount` under "tutotialCount".
   int TutotialCount();
   void SetTutotialCount(int value);
 
@@ -70,4 +71,7 @@ class LevelManager : public Service<LevelManager> {
 
   Ref<LevelProperties> currentTemplate_;
   std::vector<Ref<LevelProperties>> authored_;
+  /// Tutorial templates in `levels` (all of them only before the trim).
+  int TutorialTemplates() const;
+  int tutorialTemplates_ = -1;  // counted at creation, before the trim
 };

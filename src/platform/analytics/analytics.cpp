@@ -44,6 +44,8 @@ std::string NewSessionId() {
   return id;
 }
 
+constexpr int kClosingPatienceMs = 1000;
+
 bool Ok(int rc) { return rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW; }
 
 struct Process {
@@ -58,7 +60,7 @@ Process& process() {
 }  // namespace
 
 Analytics::Analytics(const fs::path& dir, StartHook beforeStart)
-    : db_(dir / "analytics.db", Schema(), "analytics queue") {
+    : db_(dir / "analytics.db", Schema(), "analytics queue", "its events will not be kept") {
   try {
     startUp_ = std::thread([this, hook = beforeStart] { StartUp(hook); });
   } catch (const std::system_error&) {
@@ -71,6 +73,9 @@ Analytics::~Analytics() {
   if (startUp_.joinable()) startUp_.join();
   {
     std::lock_guard<std::mutex> g(mutex_);
+    // The last chance for held events: worth a moment's wait for another
+    // process (a second game on the same directory) to finish its write.
+    db_.SetBusyTimeout(kClosingPatienceMs);
     FlushLocked();
     if (!pending_.empty())
       WarnLocked("analytics: " + std::to_string(pending_.size()) + " events could not be queued and are dropped");

@@ -2,8 +2,14 @@
 /// One SQLite connection to one small local file (the settings store, the
 /// analytics queue), opened for crash-safe single-row writes, plus a prepared
 /// statement wrapper. Opening never fails from the caller's point of view: a
-/// damaged file is moved aside and replaced, and when nothing can be opened on
-/// disk the data lives in memory for the rest of the run.
+/// damaged file is moved aside and replaced; a file that can be read but not
+/// written may be opened read-only; and when nothing can be opened on disk the
+/// data lives in memory for the rest of the run.
+///
+/// Writes never wait for another process's lock: once open, the connection's
+/// busy timeout is zero and a write that meets a lock fails at once with
+/// SQLITE_BUSY, for the caller to keep and try again later. Only opening
+/// waits (briefly) for another process that is creating the same file.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -59,8 +65,16 @@ class StatementLoan {
 
 class SqliteDb {
  public:
-  /// `what` names the file in warnings ("settings store", "analytics queue").
-  SqliteDb(std::filesystem::path file, DbSchema schema, std::string what);
+  /// How the file is open: for writing; only for reading (writes are the
+  /// caller's to keep); or not at all, with an empty in-memory database instead.
+  enum class Access { ReadWrite, ReadOnly, Memory };
+
+  /// `what` names the file in warnings ("settings store", "analytics queue"),
+  /// `lost` says what not saving it costs ("progress will not be saved").
+  /// With `readOnlyFallback`, a file that cannot be written is still opened
+  /// for reading (a directory without write access, a read-only file).
+  SqliteDb(std::filesystem::path file, DbSchema schema, std::string what, std::string lost,
+           bool readOnlyFallback = false);
   ~SqliteDb();
   SqliteDb(const SqliteDb&) = delete;
   SqliteDb& operator=(const SqliteDb&) = delete;
@@ -74,7 +88,12 @@ class SqliteDb {
   void Close();
 
   sqlite3* Handle() const { return db_; }
-  bool InMemory() const { return inMemory_; }
+  Access access() const { return access_; }
+  bool InMemory() const { return access_ == Access::Memory; }
+  /// Why the file is not open for writing ("" while it is).
+  const std::string& Problem() const { return problem_; }
+  /// How long a statement waits for another connection's lock (0 once open).
+  void SetBusyTimeout(int ms);
   const std::filesystem::path& File() const { return file_; }
   /// Runs SQL that takes no parameters (pragmas, transaction control); returns the result code.
   int Exec(const char* sql);
@@ -83,15 +102,27 @@ class SqliteDb {
   StatementLoan Prepare(const std::string& sql);
 
  private:
-  enum class Outcome { Ok, Damaged, CannotOpen };
+  enum class Outcome { Ok, Damaged, CannotOpen, ReadOnly, Busy };
   Outcome TryOpen(std::string& reason);
+  /// TryOpen again while another process is in the middle of setting the
+  /// same file up (SQLite refuses some of those clashes without waiting).
+  Outcome TryOpenPatiently(std::string& reason);
+  /// Opens the file for reading only: a plain read-only open, else (a WAL
+  /// file in a directory where its index cannot be made) an immutable one.
+  bool TryOpenReadOnly(std::string& reason);
+  /// Checks the file and creates the table if it is missing.
+  Outcome CheckShape(bool writable, std::string& reason);
   void OpenInMemory(const DbWarn& warn);
+  void OpenFailed(const std::string& reason, const DbWarn& warn);
 
   std::filesystem::path file_;
   DbSchema schema_;
   std::string what_;
+  std::string lost_;
+  bool readOnlyFallback_;
   sqlite3* db_ = nullptr;  // owned; closed by Close
-  bool inMemory_ = false;
+  Access access_ = Access::Memory;
+  std::string problem_;
   std::unordered_map<std::string, std::unique_ptr<Statement>> prepared_;  // finalized before db_ closes
 };
 
