@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "support/program.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 TEST(Storage, ALockedStoreNeverReplaysAWonLevelAndSavesOnceTheLockGoes) {
-  program::TempDir dir("locked");
+  TempDir dir("locked");
   const fs::path data = dir.path() / "data", trace = dir.path() / "t.jsonl", out = dir.path() / "out.txt";
   ASSERT_EQ(program::Run(Flags(data) + " --set-int level=3 --set-int tutotialCount=2 --set-float totalMoney=0").code, 0);
   auto lock = std::make_unique<WriteLock>(data / "settings.db");
@@ -181,7 +182,7 @@ TEST(Storage, ALockedStoreNeverReplaysAWonLevelAndSavesOnceTheLockGoes) {
 TEST(Storage, AFullDiskNeverReplaysAWonLevelAndSavesOnceThereIsRoom) {
   if (Shell("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt'").code != 0)
     GTEST_SKIP() << "no private mounts here: cannot make a small disk";
-  program::TempDir dir("full");
+  TempDir dir("full");
   const fs::path data = dir.path() / "data", trace = dir.path() / "t.jsonl";
   fs::create_directories(data);
   // Inside a mount namespace of its own: the game on a 1 MB disk, filled up
@@ -234,7 +235,7 @@ TEST(Storage, AReadOnlyDirectoryIsPlayedFromItsStoredLevelAndSaysNothingIsSaved)
   };
   for (const Placement& place : kPlaces) {
     SCOPED_TRACE(place.name);
-    program::TempDir dir("readonly");
+    TempDir dir("readonly");
     const fs::path data = dir.path() / "data", trace = dir.path() / "t.jsonl";
     ASSERT_EQ(program::Run(Flags(data) + " --set-int level=3 --set-int tutotialCount=2").code, 0);
     place.make(data);
@@ -271,7 +272,9 @@ TEST(Storage, StoringOrPrintingWhereTheStoreCannotBeUsedFailsWithTheReason) {
   };
   for (const Unusable& u : kPlaces) {
     SCOPED_TRACE(u.name);
-    program::TempDir dir("unusable");
+    TempDir dir("unusable");
+    // The unprivileged player must reach what lies inside; what it may do there is the case's.
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     ASSERT_EQ(program::Run(Flags(dir.path() / "data") + " --set-int level=4").code, 0);
     const fs::path data = u.make(dir.path());
     auto set = Shell(kNobody + kGame + " " + Flags(data) + " --set-int level=5");
@@ -288,14 +291,14 @@ TEST(Storage, StoringOrPrintingWhereTheStoreCannotBeUsedFailsWithTheReason) {
     }
   }
   // A fresh directory is no error: there is nothing stored yet.
-  program::TempDir fresh("fresh");
+  TempDir fresh("fresh");
   auto r = program::Run(Flags(fresh.path()) + " --print-settings");
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(r.output, "{}\n");
 }
 
 TEST(Storage, SettingUnderAnotherProgramsLockFailsWithTheReason) {
-  program::TempDir dir("set-locked");
+  TempDir dir("set-locked");
   const fs::path data = dir.path() / "data";
   ASSERT_EQ(program::Run(Flags(data) + " --set-int level=4").code, 0);
   {
@@ -310,7 +313,7 @@ TEST(Storage, SettingUnderAnotherProgramsLockFailsWithTheReason) {
 TEST(Storage, TwoGamesStartingOnAFreshDirectoryBothKeepTheirWrites) {
   for (int round = 0; round < 30; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    program::TempDir dir("race");
+    TempDir dir("race");
     const fs::path data = dir.path() / "data";
     const std::string game = kGame + " " + Flags(data);
     // Settings from two testers' tools and the analytics queue of two games, each pair at once.
@@ -363,7 +366,7 @@ TEST(Numbers, ValuesOutOfRangeAreRefusedNamingTheFlagAndTheRange) {
   };
   for (const Refused& c : kCases) {
     SCOPED_TRACE(c.args);
-    program::TempDir dir("numbers");
+    TempDir dir("numbers");
     auto r = program::Run("--headless --data-dir " + Quote(dir.path()) + " " + c.args);
     EXPECT_NE(r.code, 0) << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
@@ -372,7 +375,7 @@ TEST(Numbers, ValuesOutOfRangeAreRefusedNamingTheFlagAndTheRange) {
 }
 
 TEST(Numbers, TheEndsOfEachRangeAreTakenExactly) {
-  program::TempDir dir("ends");
+  TempDir dir("ends");
   ASSERT_EQ(program::Run(Flags(dir.path()) + " --set-int high=2147483647 --set-int low=-2147483648 --set-int plus=+5"
                                              " --set-float big=3.4e38")
                 .code,
@@ -402,7 +405,7 @@ TEST(Numbers, StoredLevelsAtTheIntLimitsArePlayedWithoutOverflow) {
   };
   for (const StoredLevel& c : kCases) {
     SCOPED_TRACE(c.set);
-    program::TempDir dir("limits");
+    TempDir dir("limits");
     const fs::path data = dir.path() / "data", trace = dir.path() / "t.jsonl";
     ASSERT_EQ(program::Run(Flags(data) + " " + c.set).code, 0);
     auto r = program::Run(Flags(data) + " --seed 1 --trace " + Quote(trace) +
@@ -432,7 +435,7 @@ TEST(Signals, StopSignalsEndTheGameAsClosingTheWindowDoesAndSave) {
   const Stop kStops[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
   for (const Stop& stop : kStops) {
     SCOPED_TRACE(stop.name);
-    program::TempDir dir("signal");
+    TempDir dir("signal");
     const fs::path data = dir.path() / "data", trace = dir.path() / "t.jsonl", out = dir.path() / "out.txt";
     ASSERT_EQ(program::Run(Flags(data) + " --set-int level=3 --set-int tutotialCount=2").code, 0);
     Game game({"--headless", "--fps", "60", "--seed", "1", "--autoplay", "--data-dir", data.string(), "--trace",

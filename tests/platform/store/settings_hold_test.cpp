@@ -10,7 +10,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/store/settings_store.h"
-#include "platform/store/test_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ bool Mentions(const LogCapture& log, const std::string& text) {
 }
 
 TEST(SettingsStoreHeld, WritesUnderAnotherConnectionsLockAreHeldReadAndSavedAfterIt) {
-  TestDir dir;
+  TempDir dir;
   const auto file = dir / "settings.db";
   { SettingsStore(dir.path()).SetInt("level", 3); }
   CountSleeps count;
@@ -119,7 +119,7 @@ TEST(SettingsStoreHeld, WritesUnderAnotherConnectionsLockAreHeldReadAndSavedAfte
 }
 
 TEST(SettingsStoreHeld, DeleteAllUnderALockHidesTheFileUntilItIsSaved) {
-  TestDir dir;
+  TempDir dir;
   const auto file = dir / "settings.db";
   {
     SettingsStore s(dir.path());
@@ -144,7 +144,7 @@ TEST(SettingsStoreHeld, DeleteAllUnderALockHidesTheFileUntilItIsSaved) {
 
 TEST(SettingsStoreHeld, AStoreClosedUnderALockSavesWhatItCanAndTheFileStaysWhole) {
   // Held changes that never got in are lost with the process, never half-written.
-  TestDir dir;
+  TempDir dir;
   const auto file = dir / "settings.db";
   { SettingsStore(dir.path()).SetInt("level", 2); }
   {
