@@ -51,7 +51,7 @@ void Engine::CloneInto(const Node* src, Node* dst, CloneScratch& scratch) {
   }
   for (auto& ch : src->children_) {
     if (ch->IsDestroyed()) continue;
-    auto n = NewNode(ch->name);
+    auto n = NewNode(ch->name, !ch->children_.empty());
     n->parent_ = dst;
     Node* raw = n.get();
     dst->children_.push_back(std::move(n));
@@ -73,7 +73,7 @@ std::shared_ptr<Node> Engine::CloneDetached(const Node* source) {
   } release{scratch};
   scratch.map.clear();
   scratch.comps.clear();
-  auto root = NewNode(source->name);
+  auto root = NewNode(source->name, !source->children_.empty());
   CloneInto(source, root.get(), scratch);
   std::sort(scratch.map.begin(), scratch.map.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -61,8 +61,9 @@ class Engine {
   /// A copy of `source` that belongs to no scene yet and has no script created.
   std::shared_ptr<Node> CloneDetached(const Node* source);
   /// A node in no scene, its storage reused from destroyed nodes when there
-  /// are any (see storage.h). Every node the engine makes comes from here.
-  static std::shared_ptr<Node> NewNode(std::string_view name);
+  /// are any (see storage.h); `withChildren` when it will have children.
+  /// Every node the engine makes comes from here.
+  static std::shared_ptr<Node> NewNode(std::string_view name, bool withChildren = false);
   template <class T>
   T* Instantiate(const T* sourceComponent, Node* parent = nullptr);
 

@@ -1,7 +1,7 @@
 #include <new>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/storage.h"
+#include "core/storage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -23,8 +23,20 @@ struct Husk {
 };
 static_assert(sizeof(Husk) <= sizeof(Node), "a husk lives in a node's memory");
 
-// Nodes are made and destroyed on the engine's thread only.
-Husk* husks = nullptr;
+// Nodes are made and destroyed on the engine's thread only. Husks that had
+// children are kept apart, for nodes that will have children: a leaf's husk
+// under a parent would grow its list again.
+Husk* leaves = nullptr;
+Husk* branches = nullptr;
+
+Husk* TakeHusk(bool branch) {
+  Husk*& first = branch ? branches : leaves;
+  Husk*& second = branch ? leaves : branches;
+  Husk*& list = first ? first : second;
+  Husk* h = list;
+  if (h) list = h->next;
+  return h;
+}
 
 void PoisonTail(Husk* h, bool poison) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,10 +52,9 @@ void PoisonTail(Husk* h, bool poison) {
 
 }  // namespace
 
-std::shared_ptr<Node> Engine::NewNode(std::string_view name) {
+std::shared_ptr<Node> Engine::NewNode(std::string_view name, bool withChildren) {
   Node* n = nullptr;
-  if (Husk* h = husks) {
-    husks = h->next;
+  if (Husk* h = TakeHusk(withChildren)) {
     PoisonTail(h, false);
     auto children = std::move(h->children);
     auto components = std::move(h->components);
@@ -81,7 +92,8 @@ void Engine::RetireNode(Node* n) noexcept {
   h->children = std::move(children);
   h->components = std::move(components);
   h->name = std::move(name);
-  h->next = husks;
-  husks = h;
+  Husk*& list = h->children.capacity() > 0 ? branches : leaves;
+  h->next = list;
+  list = h;
   PoisonTail(h, true);
 }

@@ -9,7 +9,7 @@
 #include <typeindex>
 
 #include "platform/engine/component.h"
-#include "platform/engine/storage.h"
+#include "core/storage.h"
 
 class TypeRegistry {
  public:

@@ -1,4 +1,4 @@
-#include "platform/engine/storage.h"
+#include "core/storage.h"
 
 #include <array>
 #include <mutex>
