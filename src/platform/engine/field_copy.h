@@ -19,13 +19,9 @@ class FieldCopier {
   /// What a source reference becomes in the copy.
   using Remap = Object* (*)(void* context, Object* source);
 
-  /// Copies `source`'s fields onto `copy`, both walked by `reflect`. False
-  /// when the two walks did not match (a declaration that depends on the
-  /// object's state); what matched is copied.
-  template <class T>
-  bool Copy(T& source, T& copy, Remap remap, void* context) {
-    return CopyWith(&source, &copy, [](void* o, Fields& f) { static_cast<T*>(o)->Reflect(f); }, remap, context);
-  }
+  /// Copies `source`'s fields onto `copy` (objects of one type), both walked
+  /// by `reflect`. False when the two walks did not match (a declaration that
+  /// depends on the object's state); what matched is copied.
   bool CopyWith(void* source, void* copy, void (*reflect)(void*, Fields&), Remap remap, void* context);
 
   enum class Kind : std::uint8_t { Bool, Int, Float, Double, String, Floats, Rotation, Mask, Enum, Reference, List, Struct, End };
