@@ -14,8 +14,8 @@
 
 // Size classes of 16 bytes up to 4 KiB; larger blocks (none of the game's
 // objects) go straight to the heap. A free block holds the link to the next;
-// under AddressSanitizer it is poisoned while free, so a use of a destroyed
-// object's memory is still caught.
+// under AddressSanitizer the rest of it is poisoned while free, so a use of a
+// destroyed object's memory is still caught.
 
 namespace storage {
 namespace {
@@ -70,7 +70,8 @@ void Release(void* p, std::size_t bytes) noexcept {
   auto* b = static_cast<FreeBlock*>(p);
   b->next = l.heads[k];
   l.heads[k] = b;
-  STILLSHOT_POISON(b, k * kGrain);
+  // The link stays readable: the leak checker follows it to the next block.
+  STILLSHOT_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), k * kGrain - sizeof(FreeBlock));
 }
 
 }  // namespace storage
