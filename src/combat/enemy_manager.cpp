@@ -65,15 +65,21 @@ bool EnemyManager::IsDead(Enemy* enemy) const {
   return d && d->IsDead();
 }
 
-std::vector<Enemy*> EnemyManager::LiveByDistance(Node* pos) {
-  std::vector<Enemy*> out;
-  for (const Ref<Enemy>& r : List())
-    if (Enemy* e = r.get(); e && !IsDead(e)) out.push_back(e);
+const std::vector<Enemy*>& EnemyManager::LiveByDistance(Node* pos) {
   Vec3 from = pos->Position();
-  std::stable_sort(out.begin(), out.end(), [from](Enemy* a, Enemy* b) {
-    return math::Distance(from, a->node()->Position()) < math::Distance(from, b->node()->Position());
-  });
-  return out;
+  distances_.clear();
+  for (const Ref<Enemy>& r : List())
+    if (Enemy* e = r.get(); e && !IsDead(e)) distances_.emplace_back(math::Distance(from, e->node()->Position()), e);
+  // Insertion sort: stable, in place, and the list is a level's enemies.
+  for (std::size_t i = 1; i < distances_.size(); ++i) {
+    auto item = distances_[i];
+    std::size_t j = i;
+    for (; j > 0 && item.first < distances_[j - 1].first; --j) distances_[j] = distances_[j - 1];
+    distances_[j] = item;
+  }
+  byDistance_.clear();
+  for (auto& [d, e] : distances_) byDistance_.push_back(e);
+  return byDistance_;
 }
 
 Enemy* EnemyManager::GetClosest(Node* pos, float distance) {
@@ -88,7 +94,8 @@ Enemy* EnemyManager::GetClosestAngleView(Node* pos, float angle, float distance)
   if (!pos) return nullptr;
   Vec3 from = pos->Position();
   Vec3 forward = pos->Forward();
-  std::vector<Enemy*> candidates;
+  auto& candidates = candidates_;
+  candidates.clear();
   for (Enemy* e : LiveByDistance(pos)) {
     Vec3 d = e->node()->Position() - from;
     if (ViewAngle(forward, d) < angle && math::Length(d) < distance) candidates.push_back(e);

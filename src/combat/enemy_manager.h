@@ -53,8 +53,12 @@ class EnemyManager : public Service<EnemyManager>, public EnemyViewQuery {
   std::vector<Ref<Enemy>>& List();
   const std::vector<Ref<Enemy>>& List() const;
   bool IsDead(Enemy* enemy) const;
-  std::vector<Enemy*> LiveByDistance(Node* pos);
+  /// The living enemies, nearest first (ties in list order), in `byDistance_`.
+  const std::vector<Enemy*>& LiveByDistance(Node* pos);
 
   Ref<LevelProperties> level_;
   std::vector<Ref<Enemy>> own_;
+  // Asked every frame by the camera; the lists keep their storage.
+  std::vector<Enemy*> byDistance_, candidates_;
+  std::vector<std::pair<float, Enemy*>> distances_;
 };

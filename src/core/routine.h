@@ -12,6 +12,8 @@
 #include <exception>
 #include <utility>
 
+#include "core/storage.h"
+
 /// Wait until the next frame's routine step.
 struct NextFrame {};
 /// Wait this many seconds of scaled time (time scale applies).
@@ -39,6 +41,10 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
+    // Shots, recoils and flashes start a routine each: their frames come
+    // back to the free lists and the next routine takes them.
+    static void* operator new(std::size_t bytes) { return storage::Allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { storage::Release(p, bytes); }
 
     std::suspend_always await_transform(NextFrame) {
       wait = WaitKind::Frame;

@@ -18,11 +18,16 @@ void AnimationSystem::Remove(AimRig* r) {
 }
 
 void AnimationSystem::Frame(float scaledDt, float realDt) {
-  // Copies: a pose never adds or removes components, but stay safe if one does.
-  for (auto& r : std::vector<Ref<Animator>>(animators_))
+  // Copies: a pose never adds or removes components, but stay safe if one
+  // does. The copies keep their storage from frame to frame.
+  animating_.assign(animators_.begin(), animators_.end());
+  for (auto& r : animating_)
     if (Animator* a = r.get(); a && a->IsActiveAndEnabled()) a->Advance(scaledDt);
-  for (auto& r : std::vector<Ref<AimRig>>(rigs_))
+  animating_.clear();
+  aiming_.assign(rigs_.begin(), rigs_.end());
+  for (auto& r : aiming_)
     if (AimRig* rig = r.get(); rig && rig->IsActiveAndEnabled()) rig->Apply();
+  aiming_.clear();
 }
 
 // Services are reached through Get and Find from code that need not see the engine.

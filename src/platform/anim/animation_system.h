@@ -26,4 +26,6 @@ class AnimationSystem : public EngineService<AnimationSystem> {
  private:
   std::vector<Ref<Animator>> animators_;
   std::vector<Ref<AimRig>> rigs_;
+  std::vector<Ref<Animator>> animating_;
+  std::vector<Ref<AimRig>> aiming_;
 };

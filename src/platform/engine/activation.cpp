@@ -1,5 +1,3 @@
-#include <functional>
-
 #include "platform/engine/engine.h"
 
 // When scripts are created, enabled, started and disabled: a script on an
@@ -53,43 +51,56 @@ void Engine::Deactivate(Component* c) {
   c->OnDisable();
 }
 
+// Depth first, parents before children; inactive parts are left out.
+void Engine::CollectSubtree(Node* n, std::vector<Ref<Component>>& out) {
+  if (n->IsDestroyed() || !n->activeSelf_) return;
+  for (auto& c : n->components_) out.emplace_back(c.get());
+  for (std::size_t i = 0; i < n->children_.size(); ++i) CollectSubtree(n->children_[i].get(), out);
+}
+
+namespace {
+/// Takes a subtree's entries off the shared list however its hooks end.
+struct Truncate {
+  std::vector<Ref<Component>>& list;
+  std::size_t from;
+  ~Truncate() { list.resize(from); }
+};
+}  // namespace
+
+// The components of a subtree are collected first (OnCreate and OnDisable may
+// add or remove nodes) onto one shared list: an activation that a hook sets
+// off works above the entries of the one that runs it and takes them away
+// again when done.
+
 void Engine::ActivateSubtree(Node* n) {
-  // Collect first: OnCreate may add nodes or components.
-  std::vector<Ref<Component>> comps;
-  std::function<void(Node&)> walk = [&](Node& x) {
-    if (x.IsDestroyed() || !x.activeSelf_) return;
-    for (auto& c : x.components_) comps.emplace_back(c.get());
-    for (std::size_t i = 0; i < x.children_.size(); ++i) walk(*x.children_[i]);
-  };
-  walk(*n);
-  for (auto& r : comps)
-    if (Component* c = r.get()) Activate(c);
+  auto& comps = subtreeComponents_;
+  const std::size_t from = comps.size();
+  Truncate done{comps, from};
+  CollectSubtree(n, comps);
+  for (std::size_t i = from; i < comps.size(); ++i)
+    if (Component* c = comps[i].get()) Activate(c);
 }
 
 void Engine::DeactivateSubtree(Node* n) {
-  std::vector<Ref<Component>> comps;
-  std::function<void(Node&)> walk = [&](Node& x) {
-    if (x.IsDestroyed() || !x.activeSelf_) return;
-    for (auto& c : x.components_) comps.emplace_back(c.get());
-    for (std::size_t i = 0; i < x.children_.size(); ++i) walk(*x.children_[i]);
-  };
+  auto& comps = subtreeComponents_;
+  const std::size_t from = comps.size();
+  Truncate done{comps, from};
   // The node itself may already be flagged inactive; walk it regardless.
   bool self = n->activeSelf_;
   n->activeSelf_ = true;
-  walk(*n);
+  CollectSubtree(n, comps);
   n->activeSelf_ = self;
-  for (auto& r : comps)
-    if (Component* c = r.get()) {
+  for (std::size_t i = from; i < comps.size(); ++i)
+    if (Component* c = comps[i].get()) {
       Deactivate(c);
       c->StopAllRoutines();
     }
 }
 
 void Engine::RunPendingStarts() {
-  auto pending = std::move(pendingStart_);
-  pendingStart_.clear();
-  for (auto& r : pending) {
-    Component* c = r.get();
+  startsRunning_.swap(pendingStart_);
+  for (std::size_t i = 0; i < startsRunning_.size(); ++i) {
+    Component* c = startsRunning_[i].get();
     if (!c) continue;
     c->startQueued_ = false;
     if (c->started_) continue;
@@ -97,6 +108,7 @@ void Engine::RunPendingStarts() {
     c->started_ = true;
     c->OnStart();
   }
+  startsRunning_.clear();
 }
 
 void Engine::ForEachLive(void (Component::*hook)()) {

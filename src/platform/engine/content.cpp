@@ -337,7 +337,7 @@ std::shared_ptr<Node> BuildNode(FileLoad& f, const Json& j, const std::string& p
     // A detached copy; its scripts are created with the rest of the file.
     n = f.engine.CloneDetached(tmpl);
   } else {
-    n = std::make_shared<Node>("Node");
+    n = Engine::NewNode("Node");
   }
   ApplyNodeProps(f, *n, j, path, true);
   BuildComponents(f, *n, j, path);

@@ -99,8 +99,9 @@ void Engine::ReleaseGraveyard() {
   if (graveyard_.empty()) return;
   std::erase_if(live_, [](Component* c) { return c->IsDestroyed(); });
   // Swap out first: destructors must not see a half-cleared list.
-  auto dead = std::move(graveyard_);
-  graveyard_.clear();
+  std::vector<std::shared_ptr<Object>> spare;
+  std::vector<std::shared_ptr<Object>>& dead = releasing_.empty() ? releasing_ : spare;
+  dead.swap(graveyard_);
   dead.clear();
 }
 
@@ -169,20 +170,20 @@ void Engine::Tick(float realDt) {
 }
 
 void Engine::EndOfFrame() {
-  auto pending = std::move(pendingDestroy_);
-  pendingDestroy_.clear();
-  for (auto& r : pending)
+  destroying_.swap(pendingDestroy_);
+  for (auto& r : destroying_)
     if (Object* o = r.get()) DestroyNow(o);
+  destroying_.clear();
   if (!timedDestroy_.empty()) {
-    auto timed = std::move(timedDestroy_);
-    timedDestroy_.clear();
-    for (auto& t : timed) {
+    timedWaiting_.swap(timedDestroy_);
+    for (auto& t : timedWaiting_) {
       if (!t.obj) continue;
       if (t.dueTime <= time_.time + 1e-9)
         DestroyNow(t.obj.get());
       else
         timedDestroy_.push_back(t);
     }
+    timedWaiting_.clear();
   }
   ReleaseGraveyard();
   if (pendingLoad_) {

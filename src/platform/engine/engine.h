@@ -60,6 +60,10 @@ class Engine {
   Node* Instantiate(const Node* source, Vec3 position, Quat rotation, Node* parent = nullptr);
   /// A copy of `source` that belongs to no scene yet and has no script created.
   std::shared_ptr<Node> CloneDetached(const Node* source);
+  /// A node in no scene, its storage reused from destroyed nodes when there
+  /// are any (see storage.h); `withChildren` when it will have children.
+  /// Every node the engine makes comes from here.
+  static std::shared_ptr<Node> NewNode(std::string_view name, bool withChildren = false);
   template <class T>
   T* Instantiate(const T* sourceComponent, Node* parent = nullptr);
 
@@ -126,6 +130,8 @@ class Engine {
   void Activate(Component* c);
   void Deactivate(Component* c);
   void ActivateSubtree(Node* n);
+  /// The components of the active part of a subtree, appended to `out`.
+  static void CollectSubtree(Node* n, std::vector<Ref<Component>>& out);
   void DeactivateSubtree(Node* n);
   void RunPendingStarts();
   void ForEachLive(void (Component::*hook)());
@@ -134,8 +140,13 @@ class Engine {
   void DestroyNow(Object* obj);
   void ReleaseGraveyard();
   const std::vector<EngineSystem*>& OrderedSystems();
-  void CloneInto(const Node* src, Node* dst, std::map<const Object*, Object*>& map,
-                 std::vector<std::pair<const Component*, Component*>>& comps);
+  struct CloneScratch;
+  void CloneInto(const Node* src, Node* dst, CloneScratch& scratch);
+  /// Ends a node whose last owner let go and keeps its storage for NewNode.
+  struct NodeRetirer {
+    void operator()(Node* n) const noexcept;
+  };
+  static void RetireNode(Node* n) noexcept;
 
   Time time_;
   double physicsAccumulator_ = 0;
@@ -152,6 +163,13 @@ class Engine {
   std::vector<Ref<Object>> pendingDestroy_;
   std::vector<Timed> timedDestroy_;
   std::vector<std::shared_ptr<Object>> graveyard_;
+  // The other halves of the lists above (and of the components a subtree
+  // activates), swapped in while one is worked through, so that every frame
+  // reuses the same buffers.
+  std::vector<Ref<Component>> startsRunning_, subtreeComponents_;
+  std::vector<Ref<Object>> destroying_;
+  std::vector<Timed> timedWaiting_;
+  std::vector<std::shared_ptr<Object>> releasing_;
   std::optional<int> pendingLoad_;
   std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
   std::vector<EngineSystem*> systemOrder_;  // by SystemSlot

@@ -11,8 +11,13 @@ const TypeRegistry::Info* TypeRegistry::Find(const std::string& name) const {
 }
 
 std::string TypeRegistry::NameOf(const Component& c) const {
+  const Info* i = InfoOf(c);
+  return i ? i->name : std::string();
+}
+
+const TypeRegistry::Info* TypeRegistry::InfoOf(const Component& c) const {
   auto it = byType_.find(std::type_index(typeid(c)));
-  return it == byType_.end() ? std::string() : it->second;
+  return it == byType_.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<Component> TypeRegistry::Make(const std::string& name) const {

@@ -9,6 +9,7 @@
 #include <typeindex>
 
 #include "platform/engine/component.h"
+#include "core/storage.h"
 
 class TypeRegistry {
  public:
@@ -24,21 +25,26 @@ class TypeRegistry {
   bool Register(const char* name) {
     Info info;
     info.name = name;
-    if constexpr (!std::is_abstract_v<T>) info.make = [] { return std::make_shared<T>(); };
+    // Components live in reused storage: clones made every shot take the
+    // memory of the ones destroyed before them.
+    if constexpr (!std::is_abstract_v<T>) info.make = [] { return std::shared_ptr<Component>(storage::Make<T>()); };
     info.is = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
-    byName_[name] = info;
-    byType_[std::type_index(typeid(T))] = name;
+    Info& stored = byName_[name];  // map nodes stay put, so byType_ may point at them
+    stored = std::move(info);
+    byType_[std::type_index(typeid(T))] = &stored;
     return true;
   }
 
   const Info* Find(const std::string& name) const;
   /// Registered name of the component's dynamic type ("" if unregistered).
   std::string NameOf(const Component& c) const;
+  /// The registration of the component's dynamic type (none if unregistered).
+  const Info* InfoOf(const Component& c) const;
   std::shared_ptr<Component> Make(const std::string& name) const;
 
  private:
   std::map<std::string, Info> byName_;
-  std::map<std::type_index, std::string> byType_;
+  std::map<std::type_index, const Info*> byType_;
 };
 
 #define STILLSHOT_REG_CAT2(a, b) a##b

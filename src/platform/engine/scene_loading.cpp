@@ -9,7 +9,7 @@
 // loaded scenes.
 
 Node* Engine::CreateNode(const std::string& name, Node* parent) {
-  auto n = std::make_shared<Node>(name);
+  auto n = NewNode(name);
   Node* raw = n.get();
   if (parent) {
     raw->scene_ = nullptr;

@@ -312,7 +312,9 @@ void Navigation::SyncParams(NavAgent* agent) {
 void Navigation::Frame(float scaledDt, float realDt) {
   BuildSurfacesIfDue();
   std::erase_if(agents_, [](const Ref<NavAgent>& r) { return !r; });
-  const auto agents = agents_;  // Place may warn; nothing here adds agents
+  // A copy (Place may warn; nothing here adds agents) that keeps its storage.
+  movingAgents_.assign(agents_.begin(), agents_.end());
+  const auto& agents = movingAgents_;
 
   for (auto& r : agents) {
     NavAgent* a = r.get();
@@ -352,6 +354,7 @@ void Navigation::Frame(float scaledDt, float realDt) {
     a->avoidOthers_ = crowd_.Neighbours(a->slot_) > 0 && crowd_.RemainingDistance(a->slot_) > kAvoidUntil;
     Move(a, dt);
   }
+  movingAgents_.clear();
 }
 
 void Navigation::Move(NavAgent* agent, float dt) {

@@ -87,6 +87,7 @@ class Navigation : public EngineService<Navigation> {
   NavMesh mesh_;
   nav_detail::Crowd crowd_;
   std::vector<Ref<NavAgent>> agents_;
+  std::vector<Ref<NavAgent>> movingAgents_;
   std::vector<nav_detail::AgentParams> params_;  // per crowd slot, last sent
   std::vector<Ref<NavSurface>> surfaces_;
   bool surfacesDirty_ = false;

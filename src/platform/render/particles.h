@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/math.h"
+#include "core/storage.h"
 #include "platform/engine/component.h"
 
 struct Particle {
@@ -59,7 +60,9 @@ class ParticleSystem : public Component {
   void Clear();
   /// Particles alive or a burst queued.
   bool IsAlive() const { return pendingBursts_ > 0 || !particles_.empty(); }
-  const std::vector<Particle>& Particles() const { return particles_; }
+  /// The buffer lives in reused storage: every hit clones a burst.
+  using ParticleList = std::vector<Particle, storage::Allocator<Particle>>;
+  const ParticleList& Particles() const { return particles_; }
 
   /// One step of `dt` scaled seconds (the render system calls it each frame).
   void Simulate(float dt);
@@ -73,7 +76,7 @@ class ParticleSystem : public Component {
  private:
   void SpawnBurst();
   float Random01();
-  std::vector<Particle> particles_;
+  ParticleList particles_;
   int pendingBursts_ = 0;
   std::uint32_t rng_ = 0;
 };

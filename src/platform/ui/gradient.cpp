@@ -4,12 +4,20 @@
 
 namespace {
 
-// Keys may be authored in any order; evaluation wants them by time.
+// Keys may be authored in any order; evaluation wants them by time. Health
+// bars evaluate every hit, so the order goes into a list that keeps its
+// storage, by a stable insertion sort (a gradient has a handful of keys).
 template <class Key>
-std::vector<const Key*> ByTime(const std::vector<Key>& keys) {
-  std::vector<const Key*> out;
+const std::vector<const Key*>& ByTime(const std::vector<Key>& keys) {
+  thread_local std::vector<const Key*> out;
+  out.clear();
   for (auto& k : keys) out.push_back(&k);
-  std::stable_sort(out.begin(), out.end(), [](const Key* a, const Key* b) { return a->time < b->time; });
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    const Key* item = out[i];
+    std::size_t j = i;
+    for (; j > 0 && item->time < out[j - 1]->time; --j) out[j] = out[j - 1];
+    out[j] = item;
+  }
   return out;
 }
 
@@ -32,7 +40,7 @@ Rgba Gradient::Evaluate(float t) const {
   t = math::Clamp01(t);
   Rgba out{1, 1, 1, 1};
   if (!colorKeys.empty()) {
-    auto keys = ByTime(colorKeys);
+    const auto& keys = ByTime(colorKeys);
     auto [i, u] = Locate(keys, t);
     Rgba b = keys[i]->color;
     if (mode == GradientMode::Fixed || i == 0 || u >= 1.f) {
@@ -44,7 +52,7 @@ Rgba Gradient::Evaluate(float t) const {
     }
   }
   if (!alphaKeys.empty()) {
-    auto keys = ByTime(alphaKeys);
+    const auto& keys = ByTime(alphaKeys);
     auto [i, u] = Locate(keys, t);
     float b = keys[i]->alpha;
     out.a = (mode == GradientMode::Fixed || i == 0 || u >= 1.f) ? b : math::LerpUnclamped(keys[i - 1]->alpha, b, u);

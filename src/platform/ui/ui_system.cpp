@@ -24,12 +24,18 @@ void UiSystem::Unregister(Canvas* c) {
 
 std::vector<Canvas*> UiSystem::Canvases() {
   std::vector<Canvas*> out;
+  CanvasesInto(out);
+  return out;
+}
+
+void UiSystem::CanvasesInto(std::vector<Canvas*>& out) {
+  out.clear();
   for (auto& r : canvases_)
     if (Canvas* c = r.get(); c && c->IsActiveAndEnabled() && c->IsRoot()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+  // Sequences are unique, so the order is total and a plain sort is stable.
+  std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
     return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->Sequence() < b->Sequence();
   });
-  return out;
 }
 
 namespace {
@@ -50,7 +56,9 @@ void UiSystem::WalkCanvas(Canvas& canvas, const std::function<void(Node&, const 
 }
 
 void UiSystem::UpdateLayout() {
-  for (Canvas* c : Canvases()) WalkCanvas(*c, [](Node&, const UiGeometry&) {});
+  // Every frame: the list keeps its storage (a layout adds no canvas).
+  CanvasesInto(layoutCanvases_);
+  for (Canvas* c : layoutCanvases_) WalkCanvas(*c, [](Node&, const UiGeometry&) {});
 }
 
 void UiSystem::SceneLoaded() { UpdateLayout(); }

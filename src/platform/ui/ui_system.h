@@ -48,6 +48,8 @@ class UiSystem : public EngineService<UiSystem> {
 
   /// Root canvases that are active and enabled, in draw order.
   std::vector<Canvas*> Canvases();
+  /// The same into a list the caller keeps.
+  void CanvasesInto(std::vector<Canvas*>& out);
   /// Visits every active node of the canvas, the canvas node first, parents
   /// before children, siblings in order (the draw order), with its geometry.
   void WalkCanvas(Canvas& canvas, const std::function<void(Node&, const UiGeometry&)>& visit);
@@ -72,6 +74,7 @@ class UiSystem : public EngineService<UiSystem> {
   Ref<Component> pendingClick_;
   PointerEvent pendingClickEvent_{};
   std::vector<Ref<Canvas>> canvases_;
+  std::vector<Canvas*> layoutCanvases_;
 };
 
 /// The screen centre of the active UI node of this name, for the input
