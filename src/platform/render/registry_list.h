@@ -9,6 +9,7 @@
 /// the order) once they are half the list and nobody is walking it, so a
 /// component may leave, or another join, while the list is being walked.
 #include <cstddef>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -101,7 +102,11 @@ class ComponentList {
   }
 
   std::vector<Ref<T>> items_;
-  std::unordered_map<T*, std::size_t> index_;  // keys are never dereferenced
+  // The index's nodes come from a pool that keeps what removals free, so
+  // that a fight enlisting and delisting every shot asks the heap for nothing
+  // once the list has been as long as it gets. Keys are never dereferenced.
+  std::pmr::unsynchronized_pool_resource pool_;
+  std::pmr::unordered_map<T*, std::size_t> index_{&pool_};
   std::size_t holes_ = 0;
   mutable int walking_ = 0;
 };
