@@ -42,7 +42,7 @@ void Engine::CloneInto(const Node* src, Node* dst, CloneScratch& scratch) {
     const TypeRegistry::Info* info = TypeRegistry::Get().InfoOf(*c);
     auto copy = info && info->make ? info->make() : nullptr;
     if (!copy) {
-      Log::Warning("Cannot clone unregistered component " + c->TypeName() + " on " + src->name);
+      Log::Warning("Cannot clone unregistered component " + c->TypeName() + " on " + node_origin::Describe(src));
       continue;
     }
     copy->enabled_ = c->enabled_;
@@ -84,7 +84,7 @@ std::shared_ptr<Node> Engine::CloneDetached(const Node* source) {
     Component* src = const_cast<Component*>(from);
     if (!scratch.copier.CopyWith(src, to, [](void* o, Fields& f) { static_cast<Component*>(o)->Reflect(f); },
                                  &CloneScratch::Remap, &scratch))
-      Log::Warning("The fields of " + from->TypeName() + " on " + from->node()->name +
+      Log::Warning("The fields of " + from->TypeName() + " on " + node_origin::Describe(from->node()) +
                    " changed shape while cloned; the copy has what matched");
     to->OnCloned(*from);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/log.h"
+#include "platform/engine/node_origin.h"
 #include "platform/engine/node.h"
 #include "platform/engine/registry.h"
 #include "platform/physics/physics_world.h"
@@ -21,7 +22,7 @@ RigidBody::~RigidBody() {
 void RigidBody::OnEnable() {
   for (RigidBody* other : node()->GetComponents<RigidBody>())
     if (other != this && other->rec_) {
-      Log::Warning("A second rigid body on " + node()->name + " is ignored");
+      Log::Warning("A second rigid body on " + node_origin::Describe(node()) + " is ignored");
       return;
     }
   PhysicsWorld::Get().Internals().Add(this);
