@@ -22,18 +22,6 @@ const fs::path kFixtures = fs::path(STILLSHOT_TEST_DIR) / "reliability" / "level
 
 std::string Flags(const fs::path& data) { return "--headless --fps 60 --data-dir '" + data.string() + "'"; }
 
-/// Runs a shell command line (for limits set in the child's shell).
-[[maybe_unused]] program::Result RunShell(const std::string& line) {
-  program::Result r;
-  FILE* p = ::popen((line + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-  int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
-
 bool HasControlBytes(const std::string& s) {
   for (char c : s)
     if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f) return true;
@@ -191,7 +179,7 @@ TEST(BadFiles, RunningOutOfMemoryEndsWithAMessageNotACrash) {
   for (int kb : {40000, 50000, 54000}) {
     SCOPED_TRACE(kb);
     TempDir data("oom-data");
-    auto r = RunShell("ulimit -v " + std::to_string(kb) + " && exec '" STILLSHOT_BINARY "' " + Flags(data.path()) +
+    auto r = program::Shell("ulimit -v " + std::to_string(kb) + " && exec '" STILLSHOT_BINARY "' " + Flags(data.path()) +
                       " --seed 2 --autoplay --levels 1");
     EXPECT_TRUE(r.code == 0 || r.code == 1) << "ended by signal " << r.code - 128 << "\n" << r.output;
     if (r.code == 1) {

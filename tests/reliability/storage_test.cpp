@@ -28,18 +28,6 @@ const std::string kNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups 
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
-/// Runs a shell command line (program::Run runs the game itself).
-program::Result Shell(const std::string& cmd) {
-  program::Result r;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-  int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
-
 const std::string kGame = Quote(STILLSHOT_BINARY);
 std::string Flags(const fs::path& data) { return "--headless --fps 60 --data-dir " + Quote(data); }
 
@@ -180,7 +168,7 @@ TEST(Storage, ALockedStoreNeverReplaysAWonLevelAndSavesOnceTheLockGoes) {
 }
 
 TEST(Storage, AFullDiskNeverReplaysAWonLevelAndSavesOnceThereIsRoom) {
-  if (Shell("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt'").code != 0)
+  if (program::Shell("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt'").code != 0)
     GTEST_SKIP() << "no private mounts here: cannot make a small disk";
   TempDir dir("full");
   const fs::path data = dir.path() / "data", trace = dir.path() / "t.jsonl";
@@ -197,7 +185,7 @@ TEST(Storage, AFullDiskNeverReplaysAWonLevelAndSavesOnceThereIsRoom) {
       "until [ $(grep -c '\"status\":\"SUCCESS\"' " + Quote(trace) + ") -gt 100 ]; do sleep 0.01; done\n" +
       "rm " + Quote(data / "filler") + "\n" + "wait $pid || exit 92\n" + game + " --print-settings\n";
   std::ofstream(dir.path() / "run.sh") << script;
-  auto r = Shell("unshare -m sh " + Quote(dir.path() / "run.sh"));
+  auto r = program::Shell("unshare -m sh " + Quote(dir.path() / "run.sh"));
   ASSERT_EQ(r.code, 0) << r.output;
   auto wins = Wins(program::ReadTrace(trace));
   EXPECT_EQ(wins, (std::vector<std::pair<std::string, int>>{{"L01", 3}, {"L02", 4}, {"L03", 5}})) << r.output;
@@ -240,7 +228,7 @@ TEST(Storage, AReadOnlyDirectoryIsPlayedFromItsStoredLevelAndSaysNothingIsSaved)
     ASSERT_EQ(program::Run(Flags(data) + " --set-int level=3 --set-int tutotialCount=2").code, 0);
     place.make(data);
     fs::permissions(dir.path(), fs::perms::all);  // the unprivileged player may write the trace
-    auto r = Shell(kNobody + kGame + " " + Flags(data) + " --frames 150 --trace " + Quote(trace));
+    auto r = program::Shell(kNobody + kGame + " " + Flags(data) + " --frames 150 --trace " + Quote(trace));
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("progress will not be saved"), std::string::npos) << r.output;
     auto lines = program::ReadTrace(trace);
@@ -277,10 +265,10 @@ TEST(Storage, StoringOrPrintingWhereTheStoreCannotBeUsedFailsWithTheReason) {
     fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     ASSERT_EQ(program::Run(Flags(dir.path() / "data") + " --set-int level=4").code, 0);
     const fs::path data = u.make(dir.path());
-    auto set = Shell(kNobody + kGame + " " + Flags(data) + " --set-int level=5");
+    auto set = program::Shell(kNobody + kGame + " " + Flags(data) + " --set-int level=5");
     EXPECT_NE(set.code, 0) << set.output;
     EXPECT_NE(set.output.find("--set-int: nothing was stored: "), std::string::npos) << set.output;
-    auto print = Shell(kNobody + kGame + " " + Flags(data) + " --print-settings");
+    auto print = program::Shell(kNobody + kGame + " " + Flags(data) + " --print-settings");
     if (u.printable) {
       EXPECT_EQ(print.code, 0) << print.output;
       EXPECT_NE(print.output.find("\"value\": 4"), std::string::npos) << print.output;
@@ -323,7 +311,7 @@ TEST(Storage, TwoGamesStartingOnAFreshDirectoryBothKeepTheirWrites) {
                                            << game << " --frames 3 & a=$!\n"
                                            << game << " --frames 3 & b=$!\n"
                                            << "wait $a && wait $b || exit 91\n";
-    auto r = Shell("sh " + Quote(dir.path() / "race.sh"));
+    auto r = program::Shell("sh " + Quote(dir.path() / "race.sh"));
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(r.output.find("already exists"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("cannot be opened"), std::string::npos) << r.output;

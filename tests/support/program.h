@@ -18,9 +18,10 @@ struct Result {
   std::string output;  ///< standard output and standard error together
 };
 
-/// Runs `stillshot <args>`; the arguments are passed through the shell.
-inline Result Run(const std::string& args) {
-  std::string cmd = std::string("'") + STILLSHOT_BINARY + "' " + args + " 2>&1";
+/// Runs a shell command line, its standard error joined to its output (for
+/// limits, users or signals set up in the child's shell).
+inline Result Shell(const std::string& line) {
+  std::string cmd = line + " 2>&1";
   Result r;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -30,6 +31,9 @@ inline Result Run(const std::string& args) {
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return r;
 }
+
+/// Runs `stillshot <args>`; the arguments are passed through the shell.
+inline Result Run(const std::string& args) { return Shell(std::string("'") + STILLSHOT_BINARY + "' " + args); }
 
 /// The frames of a trace file, one JSON object each.
 inline std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file) {
