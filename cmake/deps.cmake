@@ -37,5 +37,7 @@ add_library(deps::stb INTERFACE IMPORTED)
 target_include_directories(deps::stb INTERFACE ${STB_INCLUDE})
 target_link_libraries(deps::stb INTERFACE ${STB_LIB})
 
-find_package(GTest REQUIRED)
+if(STILLSHOT_TESTS)
+  find_package(GTest REQUIRED)
+endif()
 find_package(benchmark QUIET)

@@ -21,9 +21,10 @@ bool SplitKeyValue(const std::string& s, std::string& key, std::string& value) {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   CLI::App app{"Stillshot: a one-thumb shooter where time stands still while you do."};
+  app.set_version_flag("--version", "stillshot " STILLSHOT_VERSION);
   // Numbers are taken as text and read here, strictly: the parser's own
   // conversions wrap a negative seed and saturate a long one.
-  std::string fps, levels, frames, shotFrame, seed, monkey;
+  std::string fps, levels, frames, shotFrame, seed, monkey, icon;
   std::vector<std::string> setInt, setFloat;
   app.add_flag("--headless", o.headless, "no window, null renderer");
   auto* fpsOpt = app.add_option("--fps", fps, "fixed real frame time 1/N s (deterministic)");
@@ -39,6 +40,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--trace", o.trace, "write one JSON object per frame");
   app.add_option("--screenshot", o.screenshot, "render a frame to a PNG");
   auto* shotOpt = app.add_option("--screenshot-frame", shotFrame, "the frame --screenshot renders");
+  auto* iconOpt = app.add_option("--icon", icon, "with --screenshot: write the frame's centre square at NxN pixels (an application icon)");
+  bool fullscreen = false, windowed = false;
+  auto* fullOpt = app.add_flag("--fullscreen", fullscreen, "open fullscreen (the default on a portrait display)");
+  app.add_flag("--windowed", windowed, "open a window (the default on a landscape display)")->excludes(fullOpt);
   app.add_option("--preview-level", o.previewLevel, "with --screenshot: a top-down picture of one level template");
   app.add_flag("--reset", o.reset, "delete every stored setting before starting");
   app.add_flag("--startup-times", o.startupTimes, "print to stderr where the start-up went, at the first menu frame");
@@ -68,6 +73,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     if (int rc = integer("--levels", levels, 1, INT_MAX, o.levels)) return rc;
   if (*shotOpt)
     if (int rc = integer("--screenshot-frame", shotFrame, 0, kLongMax, o.screenshotFrame)) return rc;
+  if (*iconOpt) {
+    if (int rc = integer("--icon", icon, 16, 4096, o.iconSize)) return rc;
+    if (o.screenshot.empty()) return error("--icon: needs --screenshot FILE");
+  }
+  o.windowMode = fullscreen ? WindowMode::Fullscreen : windowed ? WindowMode::Windowed : WindowMode::Auto;
   constexpr std::uint64_t kSeedMax = std::numeric_limits<unsigned long long>::max();
   for (auto [flag, given, text, out] : {std::tuple{"--seed", static_cast<bool>(*seedOpt), &seed, &o.seed},
                                         std::tuple{"--monkey", static_cast<bool>(*monkeyOpt), &monkey, &o.monkey}}) {

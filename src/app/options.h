@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/window/window_mode.h"
+
 struct Options {
   bool headless = false;
   std::optional<int> fps;  ///< fixed real frame time 1/fps
@@ -19,6 +21,8 @@ struct Options {
   std::string trace;
   std::string screenshot;
   std::optional<long> screenshotFrame;
+  std::optional<int> iconSize;  ///< with a screenshot: keep its centre square at this size
+  WindowMode windowMode = WindowMode::Auto;
   std::string previewLevel;
   bool reset = false;
   bool printSettings = false;

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay.h"
+#include "app/content_root.h"
+#include "app/icon.h"
 #include "app/level_preview.h"
 #include "app/monkey.h"
 #include "app/options.h"
@@ -88,12 +90,22 @@ int RunStillshot(int argc, char** argv) {
   Options opt;
   if (auto code = ParseOptions(argc, argv, opt)) return *code;
   CatchStopSignals();
-  if (!opt.previewLevel.empty()) return RunLevelPreview(opt);
+  const ContentRootSearch content = FindContentRoot(opt.contentDir, ProgramDir(), STILLSHOT_DEFAULT_CONTENT);
+  opt.contentDir = content.found.string();
+  auto noContent = [&] {
+    std::string places;
+    for (auto& p : content.looked) places += "\n  " + p.string();
+    std::fprintf(stderr, "content error: no game content found; looked in:%s\nname the folder with --content DIR\n",
+                 places.c_str());
+    return 1;
+  };
+  if (!opt.previewLevel.empty()) return opt.contentDir.empty() ? noContent() : RunLevelPreview(opt);
 
   if (!opt.dataDir.empty()) SettingsStore::SetDataDir(opt.dataDir);
   if (opt.reset) SettingsStore::Get().DeleteAll();
   if (!opt.setInts.empty() || !opt.setFloats.empty()) return StoreValues(opt);
   if (opt.printSettings) return PrintSettings();
+  if (opt.contentDir.empty()) return noContent();
 
   std::unique_ptr<InputScriptPlayer> script;
   if (!opt.inputScript.empty()) {
@@ -132,7 +144,8 @@ int RunStillshot(int argc, char** argv) {
   if (!display.Open({.headless = opt.headless,
                      .screenshot = opt.screenshot,
                      .screenshotFrame = opt.screenshotFrame,
-                     .stopAfterScreenshot = !opt.frames})) {
+                     .stopAfterScreenshot = !opt.frames,
+                     .mode = opt.windowMode})) {
     Event::observer_ = nullptr;
     Log::RemoveSink(logSink);
     Analytics::Shutdown();
@@ -145,7 +158,7 @@ int RunStillshot(int argc, char** argv) {
   int exitCode = 0;
   {
     Engine engine;
-    if (!opt.contentDir.empty()) engine.SetContentRoot(opt.contentDir);
+    engine.SetContentRoot(opt.contentDir);
     Input& input = Input::Get();
     SettingsSaver::Get();
     display.Attach(engine);
@@ -238,6 +251,11 @@ int RunStillshot(int argc, char** argv) {
       if (!opt.screenshot.empty() && !display.ScreenshotOk()) {
         std::fprintf(stderr, "%s: the screenshot was not written\n", opt.screenshot.c_str());
         exitCode = 1;
+      } else if (opt.iconSize) {
+        if (std::string problem = CropToIcon(opt.screenshot, *opt.iconSize); !problem.empty()) {
+          std::fprintf(stderr, "%s\n", problem.c_str());
+          exitCode = 1;
+        }
       }
     } catch (const ContentError& e) {
       std::fprintf(stderr, "content error:\n%s\n", e.what());

@@ -33,6 +33,7 @@ bool Display::Open(const Options& o) {
   SdlWindow::Options w;
   w.width = o.width;
   w.height = o.height;
+  w.mode = o.mode;
   w.offscreen = o.headless || !HasDisplay();
   if (w.offscreen && !wantShot) {
     Log::Error("no display to open a window on (use --headless, or --screenshot for a picture)");

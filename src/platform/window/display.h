@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/window/window_mode.h"
+
 class Engine;
 class SdlWindow;
 
@@ -24,6 +26,7 @@ class Display {
     /// written (the runner sets this when no frame count was given).
     bool stopAfterScreenshot = false;
     int width = 540, height = 960;
+    WindowMode mode = WindowMode::Auto;  ///< --fullscreen, --windowed, or by the display's shape
   };
 
   Display();

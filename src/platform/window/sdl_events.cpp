@@ -3,6 +3,14 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/canvas.h"
+#include "platform/store/settings_store.h"
+
+namespace {
+// A phone may end an app in the background without another word, and gives
+// it a few seconds to tidy up: long enough to wait out another process's
+// brief hold on the store file.
+constexpr std::chrono::milliseconds kBackgroundPatience{1000};
+}  // namespace
 
 Vec2 SdlEventTranslator::FromWindow(float x, float y) const { return WindowToCanvas({x, y}, windowSize_); }
 
@@ -18,6 +26,10 @@ void SdlEventTranslator::Background(Input& input, Engine& engine) {
   finger_.reset();
   mouseDown_ = false;
   engine.SetPaused(true);
+  // No frame runs in the background to save what the store still holds, and
+  // the system may end the app there: save it now. Find, not Get: a run
+  // that never opened the store has nothing to save.
+  if (SettingsStore* store = SettingsStore::Find(); store && store->Unsaved() > 0) store->Save(kBackgroundPatience);
 }
 
 void SdlEventTranslator::Handle(const SDL_Event& e, Input& input, Engine& engine) {
@@ -78,4 +90,9 @@ void SdlEventTranslator::Handle(const SDL_Event& e, Input& input, Engine& engine
     default:
       break;
   }
+}
+
+void SdlEventTranslator::Pump(Input& input, Engine& engine) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) Handle(ev, input, engine);
 }

@@ -21,6 +21,9 @@ class SdlEventTranslator {
   /// Applies one event: pointer and keys go to `input`; quitting and going to
   /// the background or foreground go to `engine`.
   void Handle(const SDL_Event& e, Input& input, Engine& engine);
+  /// Applies every event waiting in SDL's queue (the window's pump; needs
+  /// only SDL's event subsystem).
+  void Pump(Input& input, Engine& engine);
 
   bool PointerDown() const { return finger_.has_value() || mouseDown_; }
 

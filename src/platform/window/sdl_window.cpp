@@ -32,9 +32,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& o) {
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   w->offscreen_ = o.offscreen;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (!o.offscreen) flags |= SDL_WINDOW_RESIZABLE;
-  w->window_ =
-      SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  WindowPlan plan{.fullscreen = false, .width = o.width, .height = o.height};
+  if (!o.offscreen) {
+    flags |= SDL_WINDOW_RESIZABLE;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+    plan = PlanWindow(o.mode, usable.w, usable.h, o.width, o.height);
+    if (plan.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, plan.width,
+                                plan.height, flags);
   if (!w->window_) {
     Log::Error(std::string("cannot open a window: ") + SDL_GetError());
     return nullptr;
@@ -76,7 +83,5 @@ bool SdlWindow::Attach(Engine& engine, const std::filesystem::path& programCache
 }
 
 void SdlWindow::PumpEvents(Engine& engine) {
-  Input& input = Input::Get();
-  SDL_Event ev;
-  while (SDL_PollEvent(&ev)) events_.Handle(ev, input, engine);
+  events_.Pump(Input::Get(), engine);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/window/sdl_events.h"
+#include "platform/window/window_mode.h"
 
 class Engine;
 struct SDL_Window;
@@ -20,6 +21,8 @@ class SdlWindow {
     /// Draw to an offscreen surface (SDL's offscreen video driver), no window.
     bool offscreen = false;
     bool vsync = true;
+    /// Fullscreen on a portrait display, else a window (window_mode.h).
+    WindowMode mode = WindowMode::Auto;
   };
 
   /// Opens the window and its context; nullptr (with a logged reason) if
