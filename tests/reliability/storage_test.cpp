@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "support/program.h"
+#include "support/store_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -54,20 +55,7 @@ std::vector<std::pair<std::string, int>> Wins(const std::vector<json>& lines) {
   return out;
 }
 
-/// A connection of this test process to `file` holding its write lock, as a
-/// second program (a tester's tool, a backup) would.
-class WriteLock {
- public:
-  explicit WriteLock(const fs::path& file) {
-    sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
-  }
-  ~WriteLock() { sqlite3_close(db_); }
-  void Release() { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); }
-
- private:
-  sqlite3* db_ = nullptr;
-};
+using store_file::WriteLock;
 
 /// The complete lines of a trace that is still being written.
 std::vector<json> TraceSoFar(const fs::path& file) {

@@ -9,11 +9,12 @@
 namespace store_file {
 
 /// Another connection to the file, holding the write lock while it lives
-/// (or until Release).
+/// (or until Release). It opens through SQLite's own "unix" file system, so
+/// a test that swaps the default one sees only the store's own calls.
 class WriteLock {
  public:
   explicit WriteLock(const std::filesystem::path& file) {
-    sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, "unix");
     EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
   }
   ~WriteLock() { sqlite3_close(db_); }
@@ -28,7 +29,7 @@ class WriteLock {
 /// What the file itself holds under `key` as an int (-1: nothing).
 inline int InFile(const std::filesystem::path& file, const char* key) {
   sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, "unix");
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &s, nullptr);
   sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);

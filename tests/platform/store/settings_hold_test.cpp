@@ -10,6 +10,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/store/settings_store.h"
+#include "support/store_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -41,33 +42,8 @@ class CountSleeps {
   }
 };
 
-/// Another connection to the file (as another process would have), holding
-/// the write lock while it lives.
-class WriteLock {
- public:
-  explicit WriteLock(const std::filesystem::path& file) {
-    sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, "unix");
-    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
-  }
-  ~WriteLock() { sqlite3_close(db_); }
-  void Release() { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-/// What the file itself holds under `key` (-1: nothing), read past the store.
-int InFile(const std::filesystem::path& file, const char* key) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, "unix");
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &s, nullptr);
-  sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
-  int v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
-  sqlite3_finalize(s);
-  sqlite3_close(db);
-  return v;
-}
+using store_file::InFile;
+using store_file::WriteLock;
 
 int WarningsWith(const LogCapture& log, const std::string& text) {
   int n = 0;
