@@ -7,6 +7,7 @@
 # leave nothing anywhere else. Removing the scratch root uninstalls it.
 #
 #   bash scripts/install_test.sh dist/stillshot_<version>_amd64.deb
+#   bash scripts/install_test.sh dist/stillshot_<version>_arm64.deb   # under qemu-aarch64
 set -euo pipefail
 deb="${1:?usage: install_test.sh PACKAGE.deb}"
 scratch="$(mktemp -d)"
@@ -18,10 +19,19 @@ game="$scratch/root/usr/games/stillshot"
 [ -x "$game" ] || fail "no /usr/games/stillshot in the package"
 [ -f "$scratch/root/usr/share/games/stillshot/scenes/build.json" ] || fail "no content in /usr/share/games/stillshot"
 
+# Another architecture's package runs under user-mode emulation.
+emulator=()
+case "$(dpkg-deb -f "$deb" Architecture)" in
+  "$(dpkg --print-architecture)") ;;
+  arm64) emulator=(qemu-aarch64 -L /) ;;
+  *) fail "no way to run a $(dpkg-deb -f "$deb" Architecture) package here" ;;
+esac
+
 # A player with an empty home and an empty working directory.
 mkdir -p "$scratch/home" "$scratch/cwd"
 run() {
-  (cd "$scratch/cwd" && env -i PATH=/usr/bin:/bin HOME="$scratch/home" SDL_VIDEODRIVER=offscreen "$game" "$@")
+  (cd "$scratch/cwd" && env -i PATH=/usr/bin:/bin HOME="$scratch/home" SDL_VIDEODRIVER=offscreen \
+    "${emulator[@]}" "$game" "$@")
 }
 run --headless --fps 60 --seed 1 --autoplay --levels 2 --trace "$scratch/trace.jsonl" >"$scratch/out.txt" 2>&1 ||
   fail "the installed game failed: $(cat "$scratch/out.txt")"

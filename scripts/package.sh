@@ -8,9 +8,9 @@
 # and the manual page are made by a host build of the game itself; library
 # dependencies come from dpkg-shlibdeps, and what it cannot see (fonts,
 # Mesa's drivers, which SDL loads at run time) is listed here. The package is
-# then checked with lintian, desktop-file-validate and appstreamcli, and the
-# amd64 one is unpacked and played from its installed paths
-# (scripts/install_test.sh). Exits non-zero on any error from them.
+# then checked with lintian, desktop-file-validate and appstreamcli, and
+# unpacked and played from its installed paths (scripts/install_test.sh; the
+# arm64 one under emulation). Exits non-zero on any error from them.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 arch="${1:-}"
@@ -41,7 +41,7 @@ build() {  # build <dir> <arch> [cmake args...]
     -DCMAKE_C_FLAGS="$("${flags[@]}" CFLAGS) $("${flags[@]}" CPPFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$("${flags[@]}" LDFLAGS)" \
     -DSTILLSHOT_PACKAGE=ON -DSTILLSHOT_TESTS=OFF -DSTILLSHOT_BENCH=OFF "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs" --target stillshot >/dev/null
+  cmake --build "$dir" -j"$jobs" --target stillshot >"$dir/build.log" 2>&1 || { cat "$dir/build.log" >&2; exit 1; }
 }
 host_build="$here/build-pkg-amd64"
 build "$host_build" amd64
@@ -72,7 +72,7 @@ for size in 256 512; do
   mkdir -p "$icons/${size}x${size}/apps" "$data/$size"
   "$host_game" --headless --fps 60 --seed 1 --autoplay --content "$here/content" \
     --data-dir "$data/$size" --screenshot "$icons/${size}x${size}/apps/$app_id.png" --screenshot-frame 618 \
-    --icon "$size" >/dev/null
+    --icon "$size" >"$work/icon.log" 2>&1 || { cat "$work/icon.log" >&2; exit 1; }
 done
 
 # The manual page is the game's own --help.
@@ -90,6 +90,7 @@ gzip -9nc "$here/packaging/changelog" > "$doc/changelog.gz"
 # Libraries the binary links, as dpkg-shlibdeps finds them for the target
 # (it reads DEB_HOST_ARCH to pick the right objdump and library folders).
 printf 'Source: stillshot\n\nPackage: stillshot\nArchitecture: any\n' > "$work/debian/control"
+mkdir -p "$root/DEBIAN"  # marks the package's root for dpkg-shlibdeps
 shlibs="$(cd "$work" && DEB_HOST_ARCH="$arch" dpkg-shlibdeps -O -e "debian/stillshot/usr/games/stillshot" |
   sed -n 's/^shlibs:Depends=//p')"
 # What it cannot see: the fonts the text is drawn with, and the GL stack SDL
@@ -104,7 +105,6 @@ fi
 find "$root" -type d -exec chmod 755 {} +
 find "$root" -type f -exec chmod 644 {} +
 chmod 755 "$root/usr/games/stillshot"
-mkdir -p "$root/DEBIAN"
 (cd "$root" && find usr -type f -print0 | sort -z | xargs -0 md5sum) > "$root/DEBIAN/md5sums"
 chmod 644 "$root/DEBIAN/md5sums"
 installed_kb="$(du -sk --exclude=DEBIAN "$root" | cut -f1)"
@@ -142,7 +142,5 @@ desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
 echo "== appstreamcli validate --no-net"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
 
-if [ "$arch" = amd64 ]; then
-  echo "== install test"
-  bash "$here/scripts/install_test.sh" "$deb"
-fi
+echo "== install test"  # an arm64 package under qemu-aarch64
+bash "$here/scripts/install_test.sh" "$deb"
