@@ -22,7 +22,7 @@ cross=0
 for mode in "$@"; do
   case "$mode" in
     arm64) cross=1 ;;
-    package) packages+=(dpkg-dev lintian desktop-file-utils appstream help2man) ;;
+    package) packages+=(dpkg-dev lintian desktop-file-utils appstream help2man python3) ;;
     *) echo "deps.sh: unknown mode '$mode' (arm64, package)" >&2; exit 2 ;;
   esac
 done
@@ -43,7 +43,7 @@ if [ "$cross" -eq 1 ]; then
     $sudo apt-get update -qq
     updated=1
   fi
-  packages+=(g++-aarch64-linux-gnu qemu-user)
+  packages+=(g++-aarch64-linux-gnu qemu-user python3)
   # Every library the host build links, in its arm64 build: the -dev
   # packages of the list above that are built per architecture (headers-only
   # ones such as glm serve both). A library added above joins by itself;
