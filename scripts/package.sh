@@ -91,7 +91,7 @@ gzip -9nc "$here/packaging/changelog" > "$doc/changelog.gz"
 # (it reads DEB_HOST_ARCH to pick the right objdump and library folders).
 printf 'Source: stillshot\n\nPackage: stillshot\nArchitecture: any\n' > "$work/debian/control"
 mkdir -p "$root/DEBIAN"  # marks the package's root for dpkg-shlibdeps
-shlibs="$(cd "$work" && DEB_HOST_ARCH="$arch" dpkg-shlibdeps -O -e "debian/stillshot/usr/games/stillshot" |
+shlibs="$(cd "$work" && DEB_HOST_ARCH="$arch" dpkg-shlibdeps -O -edebian/stillshot/usr/games/stillshot |
   sed -n 's/^shlibs:Depends=//p')"
 # What it cannot see: the fonts the text is drawn with, and the GL stack SDL
 # loads at run time (EGL, and Mesa's drivers behind it).
