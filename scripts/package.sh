@@ -64,6 +64,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 root="$work/debian/stillshot"
 DESTDIR="$root" cmake --install "$target_build" --strip >/dev/null
+# The compilers' version notes serve nobody at run time.
+strip_tool=strip
+[ "$arch" = arm64 ] && strip_tool=aarch64-linux-gnu-strip
+"$strip_tool" --remove-section=.comment "$root/usr/games/stillshot"
 
 # Icons: the first headshot of the bot's seeded run, as a square.
 data="$work/data"
