@@ -48,12 +48,13 @@ if [ "$cross" -eq 1 ]; then
   # packages of the list above that are built per architecture (headers-only
   # ones such as glm serve both). A library added above joins by itself;
   # the fuzzing runtime stays the host's.
+  libs=()
   for p in "${packages[@]}"; do
-    case "$p" in libclang-rt-*) continue ;; lib*-dev) ;; *) continue ;; esac
-    arch="$(apt-cache show --no-all-versions "$p" 2>/dev/null | sed -n 's/^Architecture: //p' | head -n1)"
-    [ "$arch" = all ] || [ -z "$arch" ] && continue
-    packages+=("$p:arm64")
+    case "$p" in libclang-rt-*) ;; lib*-dev) libs+=("$p") ;; esac
   done
+  while read -r p; do packages+=("$p:arm64"); done < <(
+    apt-cache show --no-all-versions "${libs[@]}" 2>/dev/null |
+      awk '/^Package: /{p=$2} /^Architecture: /{if ($2 != "all") print p}' | sort -u)
 fi
 
 missing=()
