@@ -4,12 +4,18 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
+
 #include "platform/engine/log.h"
 #include "platform/nav/nav_build.h"
+#include "platform/nav/nav_heights.h"
 
 namespace {
 // Search nodes of the mesh's own query; the crowd has its own query.
 constexpr int kQueryNodes = 2048;
+// How far (in cell heights) a mesh vertex may sit from the surface it came
+// from: one cell of rounding and the detail's error of one more.
+constexpr float kSettleCells = 2.5f;
 }  // namespace
 
 void NavMesh::MeshDeleter::operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -44,6 +50,9 @@ bool NavMesh::Build(const std::vector<Vec3>& vertices, const std::vector<int>& i
     Log::Warning("Navigation mesh not built: Detour refused the data");
     return false;
   }
+  // Feet on the floor: the voxels lifted every surface by up to a cell.
+  nav_detail::SettleOnSource(*mesh, vertices, indices, settings.agentSlope,
+                             std::max(settings.cellHeight, 1e-3f) * kSettleCells);
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
   if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
     Log::Warning("Navigation mesh not built: cannot make its query");
