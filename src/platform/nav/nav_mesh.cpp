@@ -5,6 +5,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/log.h"
 #include "platform/nav/nav_build.h"
@@ -13,9 +14,13 @@
 namespace {
 // Search nodes of the mesh's own query; the crowd has its own query.
 constexpr int kQueryNodes = 2048;
-// How far (in cell heights) a mesh vertex may sit from the surface it came
-// from: one cell of rounding and the detail's error of one more.
-constexpr float kSettleCells = 2.5f;
+// How far a mesh vertex may sit from the surface it came from: a cell of
+// rounding, the rise of a slope across a cell, and the detail's error.
+float SettleReach(const NavMeshSettings& s) {
+  const float ch = std::max(s.cellHeight, 1e-3f);
+  const float slope = std::tan(std::clamp(s.agentSlope, 0.f, 60.f) * math::kDeg2Rad);
+  return 3 * ch + 2 * std::max(s.cellSize, 1e-3f) * slope;
+}
 }  // namespace
 
 void NavMesh::MeshDeleter::operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -51,8 +56,7 @@ bool NavMesh::Build(const std::vector<Vec3>& vertices, const std::vector<int>& i
     return false;
   }
   // Feet on the floor: the voxels lifted every surface by up to a cell.
-  nav_detail::SettleOnSource(*mesh, vertices, indices, settings.agentSlope,
-                             std::max(settings.cellHeight, 1e-3f) * kSettleCells);
+  nav_detail::SettleOnSource(*mesh, vertices, indices, settings.agentSlope, SettleReach(settings));
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
   if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
     Log::Warning("Navigation mesh not built: cannot make its query");
