@@ -10,11 +10,13 @@ For each shipped level, over the autoplay runs and over the walk-forward runs:
              those hit it (enemy bullets: the player's capsule; player
              bullets: a living enemy's chest and head)
   wait s     longest stretch a patrolling enemy stood short of its point
+             (also over the parked runs: 90 s with the player circling at
+             the start, out of reach of most enemies)
 
 A trace without the per-shot or patrol fields (an older build) shows n/a
 for what needs them.
 
-Usage: fight_table.py --bot TRACE... --walk TRACE...
+Usage: fight_table.py --bot TRACE... --walk TRACE... [--park TRACE...]
 """
 import argparse
 import json
@@ -171,15 +173,18 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--bot', nargs='*', default=[])
     ap.add_argument('--walk', nargs='*', default=[])
+    ap.add_argument('--park', nargs='*', default=[])
     args = ap.parse_args()
-    bot, walk = defaultdict(Level), defaultdict(Level)
+    bot, walk, park = defaultdict(Level), defaultdict(Level), defaultdict(Level)
     for p in args.bot:
         read(p, bot)
     for p in args.walk:
         read(p, walk)
-    names = sorted(set(bot) | set(walk), key=lambda n: (not n.startswith('L'), n))
-    total_b, total_w = Level(), Level()
-    for t, parts in ((total_b, bot), (total_w, walk)):
+    for p in args.park:
+        read(p, park)
+    names = sorted(set(bot) | set(walk) | set(park), key=lambda n: (not n.startswith('L'), n))
+    total_b, total_w, total_p = Level(), Level(), Level()
+    for t, parts in ((total_b, bot), (total_w, walk), (total_p, park)):
         for lv in parts.values():
             t.attacks += lv.attacks
             t.overlap_pe += lv.overlap_pe
@@ -189,14 +194,16 @@ def main():
             t.shots_known |= lv.shots_known
             t.wait = max(t.wait, lv.wait)
             t.wait_known |= lv.wait_known
-    print("             |      autoplay bot (seeds)                    |      walk forward, never shooting")
-    print("level        | attack m | overlap   | hits            | wait s | attack m | overlap   | hits            | wait s")
-    rows = [(n, bot.get(n, Level()), walk.get(n, Level())) for n in names] + [("all", total_b, total_w)]
-    for n, b, w in rows:
+    print("       |      autoplay bot (seeds)                   |      walk forward, never shooting           | parked 90 s")
+    print("level  | attack m | overlap   | hits            | wait s | attack m | overlap   | hits            | wait s | overlap   | wait s")
+    rows = [(n, bot.get(n, Level()), walk.get(n, Level()), park.get(n, Level())) for n in names]
+    rows.append(("all", total_b, total_w, total_p))
+    for n, b, w, p in rows:
         cells = []
         for lv in (b, w):
             cells.append(f"  {cell_attack(lv)}  | {lv.overlap_pe:4d}/{lv.overlap_ee:<4d} | {cell_hits(lv):15s} | {cell_wait(lv)} ")
-        print(f"{n:12s} |" + "|".join(cells))
+        cells.append(f" {p.overlap_pe:4d}/{p.overlap_ee:<4d} | {cell_wait(p)}")
+        print(f"{n:6s} |" + "|".join(cells))
 
 
 if __name__ == '__main__':

@@ -44,6 +44,9 @@ run() {  # data-dir, then the program's arguments
 }
 
 pids=()
+# Every run starts from a fresh store: a kept directory holds the last
+# table's progress.
+rm -rf "$out"/bot[1-5] "$out"/walk[0-9]* "$out"/park[0-9]*
 for seed in 1 2 3 4 5; do
   run "$out/bot$seed" --seed "$seed" --autoplay --levels "$bot_levels" --trace "$out/bot$seed.jsonl" &
   pids+=($!)
@@ -56,16 +59,31 @@ cat >"$out/walk.txt" <<'EOF'
 420 press 540 300
 425 move 540 700
 EOF
+# Parked: the thumb circles the stick, so the player walks a small ring at
+# the start (time runs at full speed only while they move) for 90 s, out
+# of reach of most enemies: what the patrollers do left alone.
+{
+  echo "400 ui playButton"
+  echo "420 press 540 300"
+  awk 'BEGIN { for (f = 425; f < 425 + 90 * 60; f += 3) {
+         a = (f - 425) / 60 * 2 * 3.14159265;
+         printf "%d move %d %d\n", f, 540 + 200 * cos(a), 300 + 200 * sin(a) } }'
+} >"$out/park.txt"
 for ((n = 1; n <= count; n++)); do
   (
     data="$out/walk$n"
     run "$data" --set-int tutotialCount=2 --set-int "level=$((n + 2))"
+    cp -r "$data" "$out/park$n"
     run "$data" --seed 1 --input-script "$out/walk.txt" --frames 2400 --trace "$out/walk$n.jsonl"
+    run "$out/park$n" --seed 1 --input-script "$out/park.txt" --frames $((425 + 90 * 60)) --trace "$out/park$n.jsonl"
   ) &
   pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p"; done
 
-walks=()
-for ((n = 1; n <= count; n++)); do walks+=("$out/walk$n.jsonl"); done
-python3 "$here/fight_table.py" --bot "$out"/bot[1-5].jsonl --walk "${walks[@]}"
+walks=() parks=()
+for ((n = 1; n <= count; n++)); do
+  walks+=("$out/walk$n.jsonl")
+  parks+=("$out/park$n.jsonl")
+done
+python3 "$here/fight_table.py" --bot "$out"/bot[1-5].jsonl --walk "${walks[@]}" --park "${parks[@]}"
