@@ -31,11 +31,14 @@ std::vector<int> ShippedLevels() {
 class ShippedPatrols : public ShippedGameTest, public ::testing::WithParamInterface<int> {};
 
 // Ninety seconds of play on every level is cheap in the plain build only;
-// under the sanitizers a short stretch still walks every code path.
+// under the sanitizers a short stretch of the first levels still walks every
+// code path (a level takes seconds to load there).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr float kPlaySeconds = 12;
+constexpr int kLevelsChecked = 3;
 #else
 constexpr float kPlaySeconds = 90;
+constexpr int kLevelsChecked = 1000;
 #endif
 constexpr float kLongestWait = 5;
 // Coming this much nearer the point counts as walking on.
@@ -46,6 +49,7 @@ constexpr float kShoved = 0.2f;
 const Vec3 kParked(0, 0, -300);
 
 TEST_P(ShippedPatrols, EveryPatrollerKeepsDrawingPointsAndStandsOnTheFloor) {
+  if (GetParam() > kLevelsChecked) GTEST_SKIP() << "the plain build plays every level";
   if (!Load(GetParam())) return;
   Play(/*fullSpeed=*/true);
   Node* player = PlayerNode();
