@@ -6,9 +6,10 @@ For each shipped level, over the autoplay runs and over the walk-forward runs:
              first attacks in an attempt at the level
   overlap    frames of play in which two living bodies (player or enemy
              capsules) overlap by more than 2 cm: player-enemy / enemy-enemy
-  hits       bullets whose path met their target's body, and how many of
-             those hit it (enemy bullets: the player's capsule; player
-             bullets: a living enemy's chest and head)
+  hits       bullets whose path met their target's body, how many of those
+             hit it and the share in percent: the enemies' (against the
+             player's capsule), then the player's (against a living enemy's
+             chest and head)
   wait s     longest stretch a patrolling enemy stood short of its point
              (also over the parked runs: 90 s with the player circling at
              the start, out of reach of most enemies)
@@ -74,8 +75,8 @@ class Level:
         self.attacks = []
         self.overlap_pe = 0
         self.overlap_ee = 0
-        self.should = 0
-        self.did = 0
+        self.should = {'Player': 0, 'Enemy': 0}  # by the tag the bullet may damage
+        self.did = {'Player': 0, 'Enemy': 0}
         self.shots_known = False
         self.wait = 0.0
         self.wait_known = False
@@ -123,7 +124,7 @@ def read(path, table):
             for s in j['shots']:
                 t = tracks.get(s['id'])
                 if t is None:
-                    tracks[s['id']] = [tpl, s['pos'], False, s['hit']]
+                    tracks[s['id']] = [tpl, s['pos'], False, s['hit'], s['tag']]
                     continue
                 p0, p1 = t[1], s['pos']
                 if s['tag'] == 'Player':
@@ -147,10 +148,10 @@ def read(path, table):
                 lv.wait = max(lv.wait, waits[name])
             else:
                 waits[name] = 0.0
-    for tpl, _, should, hit in tracks.values():
-        if should:
-            table[tpl].should += 1
-            table[tpl].did += 1 if hit else 0
+    for tpl, _, should, hit, tag in tracks.values():
+        if should and tag in table[tpl].should:
+            table[tpl].should[tag] += 1
+            table[tpl].did[tag] += 1 if hit else 0
 
 
 def cell_attack(lv):
@@ -158,11 +159,14 @@ def cell_attack(lv):
 
 
 def cell_hits(lv):
+    """The enemies' shots at the player, then the player's at the enemies."""
     if not lv.shots_known:
-        return "    n/a    "
-    if not lv.should:
-        return "     -     "
-    return f"{lv.did:4d}/{lv.should:<4d}{100 * lv.did / lv.should:3.0f}%"
+        return f"{'n/a':^9s} {'n/a':^9s}"
+    out = []
+    for tag in ('Player', 'Enemy'):
+        n, k = lv.should[tag], lv.did[tag]
+        out.append(f"{k:3d}/{n:<3d}{100 * k / n:3.0f}" if n else f"{'-':^9s}")
+    return " ".join(out)
 
 
 def cell_wait(lv):
@@ -189,19 +193,20 @@ def main():
             t.attacks += lv.attacks
             t.overlap_pe += lv.overlap_pe
             t.overlap_ee += lv.overlap_ee
-            t.should += lv.should
-            t.did += lv.did
+            for tag in t.should:
+                t.should[tag] += lv.should[tag]
+                t.did[tag] += lv.did[tag]
             t.shots_known |= lv.shots_known
             t.wait = max(t.wait, lv.wait)
             t.wait_known |= lv.wait_known
-    print("       |      autoplay bot (seeds)                   |      walk forward, never shooting           | parked 90 s")
-    print("level  | attack m | overlap   | hits            | wait s | attack m | overlap   | hits            | wait s | overlap   | wait s")
+    print("       |      autoplay bot (seeds)                            |      walk forward, never shooting                    | parked 90 s")
+    print("level  | attack m | overlap   | hits: enemy's  player's | wait s | attack m | overlap   | hits: enemy's  player's | wait s | overlap   | wait s")
     rows = [(n, bot.get(n, Level()), walk.get(n, Level()), park.get(n, Level())) for n in names]
     rows.append(("all", total_b, total_w, total_p))
     for n, b, w, p in rows:
         cells = []
         for lv in (b, w):
-            cells.append(f"  {cell_attack(lv)}  | {lv.overlap_pe:4d}/{lv.overlap_ee:<4d} | {cell_hits(lv):15s} | {cell_wait(lv)} ")
+            cells.append(f"  {cell_attack(lv)}  | {lv.overlap_pe:4d}/{lv.overlap_ee:<4d} |    {cell_hits(lv):19s}  | {cell_wait(lv)} ")
         cells.append(f" {p.overlap_pe:4d}/{p.overlap_ee:<4d} | {cell_wait(p)}")
         print(f"{n:6s} |" + "|".join(cells))
 
