@@ -235,6 +235,26 @@ struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
   btVector3 point{0, 0, 0}, normal{0, 0, 0};
 };
 
+/// How near a surface the origin of a cast counts as touching it, for the
+/// `insideTag` exception.
+constexpr float kTouching = 1e-4f;
+
+/// A cast given `tag` takes a collider it starts inside or touching whose
+/// node carries the tag: nothing can be nearer, so the walk ends there.
+template <class Callback>
+bool TakeFromInside(const WorldImpl& w, Callback& cb, btBroadphaseProxy* proxy, std::string_view tag, Vec3 origin,
+                    float radius, Vec3 dir) {
+  if (tag.empty()) return false;
+  auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (!w.Accepts(obj, cb.mask, cb.triggers, cb.ignore)) return false;
+  auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
+  if (rec->collider->node()->tag != tag || !w.StartsInside(*rec, origin, radius + kTouching)) return false;
+  cb.m_closestHitFraction = 0;
+  cb.best = rec;
+  cb.normal = ToBt(-dir);
+  return true;
+}
+
 Hit MakeHit(const ColliderRec& rec, Vec3 point, Vec3 normal, float distance, Vec3 dir) {
   Hit h;
   h.point = point;
@@ -250,7 +270,7 @@ Hit MakeHit(const ColliderRec& rec, Vec3 point, Vec3 normal, float distance, Vec
 }  // namespace
 
 std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
-                                      const Node* ignoreRoot) {
+                                      const Node* ignoreRoot, std::string_view insideTag) {
   Vec3 dir = math::SafeNormalize(direction);
   if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
   Sync();
@@ -263,6 +283,7 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
   const btTransform rayFrom(btQuaternion::getIdentity(), ToBt(origin)), rayTo(btQuaternion::getIdentity(), ToBt(to));
   WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
     if (cb.m_closestHitFraction == 0) return false;
+    if (TakeFromInside(*this, cb, proxy, insideTag, origin, 0, dir)) return false;
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (cb.needsCollision(proxy))
       btCollisionWorld::rayTestSingle(rayFrom, rayTo, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
@@ -274,8 +295,8 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
 }
 
 std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
-                                         LayerMask mask, const Node* ignoreRoot) {
-  if (!(radius > 0)) return RayCast(origin, direction, maxDistance, mask, ignoreRoot);
+                                         LayerMask mask, const Node* ignoreRoot, std::string_view insideTag) {
+  if (!(radius > 0)) return RayCast(origin, direction, maxDistance, mask, ignoreRoot, insideTag);
   Vec3 dir = math::SafeNormalize(direction);
   if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
   Sync();
@@ -287,6 +308,7 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   // As btCollisionWorld::convexSweepTest tests each candidate, over both worlds.
   WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
     if (cb.m_closestHitFraction == 0) return false;
+    if (TakeFromInside(*this, cb, proxy, insideTag, origin, radius, dir)) return false;
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (cb.needsCollision(proxy))
       btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb,
