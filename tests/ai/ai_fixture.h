@@ -22,6 +22,7 @@
 #include "combat/enemy.h"
 #include "combat/enemy_manager.h"
 #include "combat/pistol.h"
+#include "control/move_joystick.h"
 #include "control/player.h"
 #include "control/time_manager.h"
 #include "flow/game_manager.h"
@@ -278,6 +279,48 @@ class AiTest : public SceneTest {
            {{"popup", HeadShotPopup()}, {"head", e.head}});
     e.outline = n->AddComponent<Outline>();
     e.outline->SetEnabled(false);
+    registry->AddEnemy(n->GetComponent<Enemy>());
+    return e;
+  }
+
+  // ---- the shipped characters ----
+
+  /// The shipped player at `at`, in place of the bare one Setup makes: its
+  /// controller capsule is what sight lines and bullets meet. Tests move it
+  /// by hand; its joystick script, which would slow time while it stands, is
+  /// switched off.
+  void ShippedPlayer(Vec3 at) {
+    Node* old = player->node();
+    Node* p = engine().Instantiate(engine().Template("prefabs/player.json"), at, Quat(1, 0, 0, 0));
+    p->GetComponent<MoveJoystick>()->SetEnabled(false);
+    player = p->GetComponent<Player>();
+    playerHealth = p->GetComponent<PlayerHealth>();
+    registry->player = Ref<Player>(player);
+    engine().DestroyImmediate(old);
+  }
+
+  /// An enemy of the shipped content (its humanoid rig with every limb
+  /// collider, its weapon, its authored ranges) at `at`, turned `yaw`
+  /// degrees from +Z, registered with the registry.
+  EnemyRig ShippedEnemy(Vec3 at, float yaw = 0, const std::string& prefab = "prefabs/enemies/enemy_pistol.json") {
+    EnemyRig e;
+    Node* n = e.root =
+        engine().Instantiate(engine().Template(prefab), at, math::AngleAxis(yaw, math::Up()));
+    e.brain = n->GetComponent<StateManager>();
+    e.mover = n->GetComponent<MoveAI>();
+    e.hand = n->GetComponent<EnemyAttack>();
+    e.health = n->GetComponent<EnemyHealth>();
+    e.agent = n->GetComponent<NavAgent>();
+    e.outline = n->GetComponent<Outline>();
+    e.aimRig = n->GetComponent<AimRig>();
+    e.animator = n->GetComponent<Animator>();
+    e.aimTarget = n->Find("AimTarget");
+    e.hips = n->Find("mixamorig:Hips");
+    e.spine = n->Find("mixamorig:Hips/mixamorig:Spine");
+    e.head = n->Find("mixamorig:Hips/mixamorig:Spine/mixamorig:Head");
+    e.intactHead = n->Find("mixamorig:Hips/mixamorig:Spine/mixamorig:Head/HeadIntact");
+    e.splitHead = n->GetComponentInChildren<HeadExploder>(true);
+    e.pistol = n->GetComponentInChildren<Pistol>();
     registry->AddEnemy(n->GetComponent<Enemy>());
     return e;
   }
