@@ -11,7 +11,8 @@
 /// the origin is not being inside: such a collider is hit at distance 0.
 /// A cast given an `insideTag` makes one exception: a collider whose node
 /// carries that tag and that the cast starts inside or touching is hit at
-/// distance 0, at the origin, its normal facing back along the cast. A bullet
+/// distance 0, where the cast starts, its normal facing back along the cast
+/// (a sphere's point is its leading edge). A bullet
 /// names its target's tag so that a body that stepped onto it between two
 /// frames is struck, not passed; its own shooter's body stays skipped.
 ///

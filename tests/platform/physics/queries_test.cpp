@@ -120,6 +120,7 @@ TEST_P(StartsInside, ACastNamingTheCollidersTagHitsItWhereItStarts) {
     EXPECT_EQ(hit->collider.get(), own);
     EXPECT_EQ(hit->distance, 0.f);
     EXPECT_NEAR(hit->normal.z, -1.f, 1e-5f) << "the normal faces back along the cast";
+    EXPECT_NEAR(math::Distance(hit->point, Vec3(0, 1.1f, 0.05f + radius)), 0.f, 1e-5f) << "where the cast starts";
     // Another tag, the caster's own hierarchy, or a mask without the layer: skipped as ever.
     for (auto other : {cast("Other"), cast("Target", body), cast("Target", nullptr, LayerMask{1u << 3})}) {
       ASSERT_TRUE(other);
