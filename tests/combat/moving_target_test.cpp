@@ -7,7 +7,8 @@
 // against the target's colliders as they stood in that frame (the shape
 // distances, not the physics query), and a shot that met the target there
 // must have hit it in that same frame, once; a shot that stayed clear of it
-// must not have.
+// must not have. (Under the sanitizers the slow-motion half of the table is
+// left to the plain build: it takes a minute there.)
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "control/move_joystick.h"
 #include "health/player_health.h"
 #include "platform/physics/shape.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -65,43 +67,59 @@ struct Reach {
   float rounded = std::numeric_limits<float>::infinity();
 };
 
-Reach DistanceToTagged(const Node* root, const std::string& tag, Vec3 p) {
-  Reach best;
-  for (Collider* c : root->GetComponentsInChildren<Collider>()) {
-    const Node* n = c->node();
-    if (!c->enabled() || n->tag != tag) continue;
-    ShapeDesc desc = c->Shape();
-    ScaledShape s = shape::Scale(desc, n->LossyScale());
-    Vec3 at = desc.kind == ShapeKind::Mesh ? n->Position() : n->TransformPoint(desc.center);
-    Quat rot = desc.upright ? Quat(1, 0, 0, 0) : n->Rotation();
-    Vec3 local = glm::inverse(rot) * (p - at);
-    float sharp = shape::Distance(s, local), rounded = sharp;
-    if (s.kind == ShapeKind::Box) {
-      Vec3 h = s.halfExtents;
-      float margin = std::min(0.04f, 0.5f * std::min({h.x, h.y, h.z}));
-      ScaledShape core = s;
-      core.halfExtents = h - Vec3(margin);
-      rounded = shape::Distance(core, local) - margin;
-    }
-    best.sharp = std::min(best.sharp, sharp);
-    best.rounded = std::min(best.rounded, rounded);
-  }
-  return best;
-}
+/// A target's hit colliders as they stand in one frame.
+struct Pose {
+  struct Part {
+    ScaledShape shape;
+    ScaledShape core;  // a box less its rounding
+    Vec3 at;
+    Quat inverse;
+    float margin;  // a box's rounding in the physics' shape
+  };
+  std::vector<Part> parts;
 
-/// The nearest the bullet's sphere centre came to the target over a stretch.
-Reach NearestOverStretch(const Node* root, const std::string& tag, Vec3 from, Vec3 to) {
-  constexpr float kSample = 0.0005f;
-  float length = math::Distance(from, to);
-  int samples = std::max(1, static_cast<int>(std::ceil(length / kSample)));
-  Reach best;
-  for (int i = 0; i <= samples; ++i) {
-    Reach at = DistanceToTagged(root, tag, from + (to - from) * (static_cast<float>(i) / samples));
-    best.sharp = std::min(best.sharp, at.sharp);
-    best.rounded = std::min(best.rounded, at.rounded);
+  Pose(const Node* root, const std::string& tag) {
+    for (Collider* c : root->GetComponentsInChildren<Collider>()) {
+      const Node* n = c->node();
+      if (!c->enabled() || n->tag != tag) continue;
+      ShapeDesc desc = c->Shape();
+      Part p;
+      p.shape = shape::Scale(desc, n->LossyScale());
+      p.at = desc.kind == ShapeKind::Mesh ? n->Position() : n->TransformPoint(desc.center);
+      p.inverse = glm::inverse(desc.upright ? Quat(1, 0, 0, 0) : n->Rotation());
+      Vec3 h = p.shape.halfExtents;
+      p.margin = p.shape.kind == ShapeKind::Box ? std::min(0.04f, 0.5f * std::min({h.x, h.y, h.z})) : 0.f;
+      p.core = p.shape;
+      p.core.halfExtents -= Vec3(p.margin);
+      parts.push_back(std::move(p));
+    }
   }
-  return best;
-}
+
+  Reach At(Vec3 point) const {
+    Reach best;
+    for (const Part& p : parts) {
+      Vec3 local = p.inverse * (point - p.at);
+      float sharp = shape::Distance(p.shape, local), rounded = sharp;
+      if (p.margin > 0) rounded = shape::Distance(p.core, local) - p.margin;
+      best.sharp = std::min(best.sharp, sharp);
+      best.rounded = std::min(best.rounded, rounded);
+    }
+    return best;
+  }
+
+  /// The nearest the bullet's sphere centre came to the target over a stretch.
+  Reach OverStretch(Vec3 from, Vec3 to) const {
+    constexpr float kSample = 0.0005f;
+    int samples = std::max(1, static_cast<int>(std::ceil(math::Distance(from, to) / kSample)));
+    Reach best;
+    for (int i = 0; i <= samples; ++i) {
+      Reach at = At(from + (to - from) * (static_cast<float>(i) / samples));
+      best.sharp = std::min(best.sharp, at.sharp);
+      best.rounded = std::min(best.rounded, at.rounded);
+    }
+    return best;
+  }
+};
 
 enum class Kind { WalkingPlayer, ChasingEnemy };
 
@@ -183,6 +201,8 @@ TEST_F(MovingTargets, EveryShotThatMeetsAWalkingOrChasingTargetHitsItOnceAtEvery
   for (Kind kind : {Kind::WalkingPlayer, Kind::ChasingEnemy}) {
     for (const AuthoredSpeed& authored : speeds) {
       for (float scale : {0.05f, 1.f}) {
+        // Slow motion takes hundreds of frames a shot: the plain build only.
+        if (testenv::kSanitized && scale < 1) continue;
         std::ostringstream name;
         name << (kind == Kind::WalkingPlayer ? "player walking at 5" : "enemy chasing at 3.2") << ", bullet at "
              << authored.speed << " (" << authored.where << "), time scale " << scale;
@@ -234,7 +254,11 @@ TEST_F(MovingTargets, EveryShotThatMeetsAWalkingOrChasingTargetHitsItOnceAtEvery
             any = true;
             Bullet* b = s.bullet.get();
             Vec3 after = b ? b->node()->Position() : before[i];
-            Reach nearest = NearestOverStretch(s.target.root, Tag(kind), before[i], after);
+            // Far from the body, nothing to measure.
+            if (math::Distance((before[i] + after) * 0.5f, s.target.root->Position() + Vec3(0, 1, 0)) >
+                math::Distance(before[i], after) / 2 + 1.5f)
+              continue;
+            Reach nearest = Pose(s.target.root, Tag(kind)).OverStretch(before[i], after);
             if (nearest.rounded < r - kTolerance)
               s.meetFrame = frame;
             else if (nearest.sharp <= r + kTolerance && s.grazeFrame < 0)
@@ -301,7 +325,7 @@ TEST_F(MovingTargets, ShotsFiredFromInsideTheTargetHitItOnceInTheirFirstFrame) {
         ASSERT_FALSE(parts.empty());
         Collider* part = parts[static_cast<std::size_t>(unit(rng) * parts.size()) % parts.size()];
         Vec3 from = part->node()->TransformPoint(part->Shape().center);
-        ASSERT_LT(DistanceToTagged(t.root, Tag(kind), from).sharp, 0.f) << part->node()->name;
+        ASSERT_LT(Pose(t.root, Tag(kind)).At(from).sharp, 0.f) << part->node()->name;
         Vec3 dir = math::SafeNormalize(Vec3(unit(rng) - 0.5f, unit(rng) - 0.5f, unit(rng) - 0.5f) + Vec3(0, 0, 1e-3f));
         Bullet* b = Fire(ShippedBullet(kind), from, from + dir * 5.f, 1, authored.speed, 50, 100);
         Step();
