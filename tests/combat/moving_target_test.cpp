@@ -20,6 +20,9 @@
 
 #include "combat/combat_fixture.h"
 #include "control/move_joystick.h"
+#include "ai/state_manager.h"
+#include "health/deffence.h"
+#include "health/enemy_health.h"
 #include "health/player_health.h"
 #include "platform/physics/shape.h"
 #include "support/sanitizers.h"
@@ -383,6 +386,32 @@ TEST_F(MovingTargets, AShotFromInsideTheShootersOwnBodyPassesItAndHitsTheTargetA
   EXPECT_EQ(enemy.Hits(), 1) << "the player's bullet passed the player's own body and struck the enemy";
   EXPECT_EQ(player.Hits(), 1);
   EXPECT_FALSE(atEnemy->IsFlying());
+}
+
+TEST_F(MovingTargets, ABulletAHelmetedHeadStepsOntoStrikesTheHelmetNotTheHeadItCovers) {
+  // The shipped helmeted enemy, standing still: its helmet's collider
+  // encloses its head's. A bullet left inside both (the head walked on past
+  // the helmet's shell between two frames) is taken by the helmet.
+  Node* enemy = engine().Instantiate(engine().Template("prefabs/enemies/enemy_helmet.json"), {0, 0, 0}, Quat(1, 0, 0, 0));
+  enemy->GetComponent<StateManager>()->updateState = false;
+  Step();
+  Node* head = enemy->Find("mixamorig:Hips/mixamorig:Spine/mixamorig:Head");
+  ASSERT_NE(head, nullptr);
+  auto* helmet = head->GetComponentInChildren<Helmet>();
+  ASSERT_NE(helmet, nullptr);
+  auto* health = enemy->GetComponent<EnemyHealth>();
+  const float helmetBefore = helmet->CurrentValue(), healthBefore = health->CurrentValue();
+
+  // 1 cm inside the head's front face, 4 cm inside the helmet's, flying on forward.
+  ShapeDesc box = head->GetComponent<Collider>()->Shape();
+  Vec3 from = head->TransformPoint(box.center + Vec3(0, 0.02f, box.size.z / 2 - 0.01f));
+  ASSERT_LT(Pose(enemy, "Enemy").At(from).sharp, 0.f);
+  Bullet* b = Fire(ShippedBullet(Kind::ChasingEnemy), from, from + Vec3(0, 0, 5), 10, 60, 50, 100);
+  Step(2);
+  EXPECT_FALSE(b->IsFlying());
+  EXPECT_EQ(helmet->CurrentValue(), helmetBefore - 10) << "the helmet takes the bullet's damage";
+  EXPECT_EQ(health->CurrentValue(), healthBefore) << "the head behind it is untouched";
+  EXPECT_FALSE(health->IsHeadShot());
 }
 
 }  // namespace
