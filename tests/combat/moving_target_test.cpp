@@ -8,7 +8,9 @@
 // distances, not the physics query), and a shot that met the target there
 // must have hit it in that same frame, once; a shot that stayed clear of it
 // must not have. (Under the sanitizers the slow-motion half of the table is
-// left to the plain build: it takes a minute there.)
+// left to the plain build: it takes a minute there.) On the shipped helmeted
+// enemy the helmet takes what reaches the head through it, also a bullet the
+// head stepped onto.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -412,6 +414,41 @@ TEST_F(MovingTargets, ABulletAHelmetedHeadStepsOntoStrikesTheHelmetNotTheHeadItC
   EXPECT_EQ(helmet->CurrentValue(), helmetBefore - 10) << "the helmet takes the bullet's damage";
   EXPECT_EQ(health->CurrentValue(), healthBefore) << "the head behind it is untouched";
   EXPECT_FALSE(health->IsHeadShot());
+}
+
+}  // namespace
+
+namespace {
+
+using ShippedArmour = MovingTargets;
+
+TEST_F(ShippedArmour, AShotAtAHelmetedFaceBreaksTheHelmetAndTheNextIsAHeadshot) {
+  Node* enemy = engine().Instantiate(engine().Template("prefabs/enemies/enemy_helmet.json"), {0, 0, 0},
+                                     math::AngleAxis(180.f, math::Up()));
+  enemy->GetComponent<StateManager>()->updateState = false;
+  Step();
+  Node* head = enemy->Find("mixamorig:Hips/mixamorig:Spine/mixamorig:Head");
+  auto* helmet = head->GetComponentInChildren<Helmet>();
+  auto* health = enemy->GetComponent<EnemyHealth>();
+  ASSERT_NE(helmet, nullptr);
+  const float before = health->CurrentValue();
+  // From 3 m in front, at the middle of the face, with the player's pistol.
+  Vec3 face = head->TransformPoint(head->GetComponent<Collider>()->Shape().center);
+  Vec3 muzzle = face + Vec3(0, 0, -3);
+  const float damage = helmet->CurrentValue() + 1;
+
+  Bullet* first = Fire(ShippedBullet(Kind::ChasingEnemy), muzzle, face, damage, 60, 50, 100);
+  Step(10);
+  EXPECT_FALSE(first->IsFlying());
+  EXPECT_TRUE(helmet->IsDead()) << "the helmet is in front of the face";
+  EXPECT_EQ(health->CurrentValue(), before);
+  EXPECT_FALSE(health->IsHeadShot());
+
+  Bullet* second = Fire(ShippedBullet(Kind::ChasingEnemy), muzzle, face, damage, 60, 50, 100);
+  Step(10);
+  EXPECT_FALSE(second->IsFlying());
+  EXPECT_TRUE(health->IsHeadShot()) << "with the helmet gone the face is the head's";
+  EXPECT_TRUE(health->IsDead()) << "a headshot deals 100";
 }
 
 }  // namespace
