@@ -32,6 +32,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window/display.h"
+#include "ui/money_locale.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ int RunStillshot(int argc, char** argv) {
   Options opt;
   if (auto code = ParseOptions(argc, argv, opt)) return *code;
   CatchStopSignals();
+  money_locale::LoadFromEnvironment();
   if (!opt.previewLevel.empty()) return RunLevelPreview(opt);
 
   if (!opt.dataDir.empty()) SettingsStore::SetDataDir(opt.dataDir);
@@ -216,6 +218,7 @@ int RunStillshot(int argc, char** argv) {
         engine.Tick(dt);
         checkScene();
         display.AfterFrame(engine);
+        display.PaceFrame(engine);
         ++frame;
         if (trace) trace->WriteFrame(engine);
         if (!menuSeen) {

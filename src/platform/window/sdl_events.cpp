@@ -6,6 +6,10 @@
 
 Vec2 SdlEventTranslator::FromWindow(float x, float y) const { return WindowToCanvas({x, y}, windowSize_); }
 
+bool SdlEventTranslator::InPicture(Vec2 canvasPoint) {
+  return canvasPoint.x >= 0 && canvasPoint.x <= kCanvasWidth && canvasPoint.y >= 0 && canvasPoint.y <= kCanvasHeight;
+}
+
 Vec2 SdlEventTranslator::FromFinger(float nx, float ny) const {
   // Finger positions come normalised to the window, 0..1 from the top-left.
   return WindowToCanvas({nx * windowSize_.x, ny * windowSize_.y}, windowSize_);
@@ -17,6 +21,7 @@ void SdlEventTranslator::Background(Input& input, Engine& engine) {
   if (PointerDown()) input.Release();
   finger_.reset();
   mouseDown_ = false;
+  input.LoseFocus();
   engine.SetPaused(true);
 }
 
@@ -25,12 +30,21 @@ void SdlEventTranslator::Handle(const SDL_Event& e, Input& input, Engine& engine
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       if (finger_ || mouseDown_) break;
-      mouseDown_ = true;
-      input.Press(FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      {
+        // A press on the letterbox bars is no tap: nothing of the game is there.
+        Vec2 at = FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (!InPicture(at)) break;
+        mouseDown_ = true;
+        input.Press(at);
+      }
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || finger_) break;
-      input.Move(FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      {
+        // A drag that leaves the picture keeps steering; a hover there is nothing.
+        Vec2 at = FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (mouseDown_ || InPicture(at)) input.Move(at);
+      }
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
@@ -40,8 +54,10 @@ void SdlEventTranslator::Handle(const SDL_Event& e, Input& input, Engine& engine
       break;
     case SDL_FINGERDOWN:
       if (finger_ || mouseDown_) break;
-      finger_ = e.tfinger.fingerId;
-      input.Press(FromFinger(e.tfinger.x, e.tfinger.y));
+      if (Vec2 at = FromFinger(e.tfinger.x, e.tfinger.y); InPicture(at)) {
+        finger_ = e.tfinger.fingerId;
+        input.Press(at);
+      }
       break;
     case SDL_FINGERMOTION:
       if (!finger_ || *finger_ != e.tfinger.fingerId) break;
@@ -71,6 +87,7 @@ void SdlEventTranslator::Handle(const SDL_Event& e, Input& input, Engine& engine
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Background(input, engine);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.LoseFocus();
       if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.SetPaused(false);
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
         windowSize_ = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
