@@ -58,6 +58,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& o) {
 SdlWindow::~SdlWindow() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
+  x11_guard::Settle();
+  x11_guard::Reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

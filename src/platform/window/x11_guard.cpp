@@ -15,6 +15,7 @@ namespace x11_guard {
 namespace {
 std::atomic<unsigned long> watched{0};
 std::atomic<bool> gone{false};
+std::atomic<Display*> display{nullptr};
 int (*previous)(Display*, XErrorEvent*) = nullptr;
 bool installed = false;
 
@@ -36,6 +37,7 @@ void Watch(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   watched = static_cast<unsigned long>(info.info.x11.window);
+  display = info.info.x11.display;
   gone = false;
   if (!installed) {
     // Stays for the life of the process: tearing the window down after it
@@ -58,8 +60,16 @@ bool IsDestroyEvent(const SDL_Event& event) {
 
 bool WindowGone() { return gone.load(); }
 
+void Settle() {
+  // Failures come back from the server later; take them in now, while the
+  // handler is ours (the video system's shutdown puts Xlib's fatal one back
+  // before it closes the connection).
+  if (Display* d = display.load()) XSync(d, False);
+}
+
 void Reset() {
   watched = 0;
+  display = nullptr;
   gone = false;
 }
 #else
@@ -67,6 +77,7 @@ void Watch(SDL_Window*) {}
 bool IsDestroyEvent(const SDL_Event&) { return false; }
 bool WindowGone() { return false; }
 void Reset() {}
+void Settle() {}
 #endif
 
 }  // namespace x11_guard

@@ -16,6 +16,9 @@ void Watch(SDL_Window* window);
 bool IsDestroyEvent(const SDL_Event& event);
 /// Whether a request failed because the watched window is gone.
 bool WindowGone();
+/// Takes in the server's answers to requests made so far (call after
+/// destroying the window, before the video system shuts down).
+void Settle();
 /// Forget the watched window (tests).
 void Reset();
 
