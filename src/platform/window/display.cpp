@@ -75,7 +75,11 @@ void Display::AfterFrame(Engine& engine) {
 void Display::PaceFrame(Engine& engine) {
   if (!window_ || window_->Offscreen()) return;
   int target = engine.time().targetFrameRate;
+  const bool distrusted = limiter_.VsyncDistrusted();
   limiter_.EndFrame(target, window_->UseFrameRate(target));
+  if (limiter_.VsyncDistrusted() && !distrusted)
+    Log::Line("vsync lets frames through faster than " + std::to_string(target) +
+              " per second here; the frames are paced by sleeping");
 }
 
 void Display::WaitWhilePaused(Engine& engine) {
