@@ -15,13 +15,18 @@ Vec2 SdlEventTranslator::FromFinger(float nx, float ny) const {
   return WindowToCanvas({nx * windowSize_.x, ny * windowSize_.y}, windowSize_);
 }
 
-void SdlEventTranslator::Background(Input& input, Engine& engine) {
-  // The lift of a finger held while the app leaves never arrives: end the
-  // press now so the pointer is not stuck down on return.
+void SdlEventTranslator::LoseFocus(Input& input) {
+  // The lift of a finger or button held while the focus goes may never
+  // arrive: end the press now so the pointer is not stuck down (walking on)
+  // when play resumes.
   if (PointerDown()) input.Release();
   finger_.reset();
   mouseDown_ = false;
   input.LoseFocus();
+}
+
+void SdlEventTranslator::Background(Input& input, Engine& engine) {
+  LoseFocus(input);
   engine.SetPaused(true);
 }
 
@@ -87,7 +92,7 @@ void SdlEventTranslator::Handle(const SDL_Event& e, Input& input, Engine& engine
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Background(input, engine);
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.LoseFocus();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) LoseFocus(input);
       if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.SetPaused(false);
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
         windowSize_ = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};

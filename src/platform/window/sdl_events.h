@@ -34,6 +34,7 @@ class SdlEventTranslator {
   Vec2 FromWindow(float x, float y) const;
   Vec2 FromFinger(float nx, float ny) const;
   void Background(Input& input, Engine& engine);
+  void LoseFocus(Input& input);
 
   Vec2 windowSize_{540, 960};
   std::optional<SDL_FingerID> finger_;

@@ -209,6 +209,19 @@ TEST_F(LetterboxTaps, FocusLossAndTheBackgroundReachTheGame) {
     Step();
     EXPECT_FALSE(In().FocusLost()) << "for one frame";
   }
+  // A button held as the focus goes is let go: the joystick must not walk on.
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 540, 900));
+  Step();
+  ASSERT_TRUE(In().PointerHeld());
+  SDL_Event lost = Of(SDL_WINDOWEVENT);
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Send(lost);
+  Step();
+  EXPECT_TRUE(In().PointerReleased());
+  EXPECT_FALSE(In().PointerHeld());
+  Send(Mouse(SDL_MOUSEBUTTONUP, 540, 900));  // the late lift is nothing new
+  Step();
+  EXPECT_FALSE(In().PointerReleased());
 }
 
 }  // namespace
