@@ -21,11 +21,13 @@ bool installed = false;
 
 int OnError(Display* display, XErrorEvent* e) {
   const unsigned long ours = watched.load();
-  // After the window went, requests about it (and about the drawable the GL
-  // context made of it) fail with one of these; they are expected, not fatal.
+  // After the window went, requests about it (and about what the GL context
+  // drew it with) fail with one of these; they are expected, not fatal. Only
+  // a failure about the window itself says it is gone: another client's
+  // window vanishing while SDL asks about it is no reason to stop.
   bool aboutOurWindow = ours != 0 && e->resourceid == ours;
   if (e->error_code == BadWindow || e->error_code == BadDrawable || aboutOurWindow) {
-    if (aboutOurWindow || e->error_code == BadWindow) gone = true;
+    if (aboutOurWindow) gone = true;
     return 0;
   }
   return previous ? previous(display, e) : 0;
