@@ -15,6 +15,10 @@ mkdir -p "$here/docs"
 printf '400 ui playButton\n' > "$data/play.txt"
 "$game" --headless --fps 60 --seed 1 --data-dir "$data" --input-script "$data/play.txt" --frames 700 \
   --screenshot "$here/docs/slow_motion.png" --screenshot-frame 690
+# Paused by Escape a second into play: the overlay over the frozen level.
+printf '400 ui playButton\n460 key Escape\n' > "$data/pause.txt"
+"$game" --headless --fps 60 --seed 1 --data-dir "$data" --input-script "$data/pause.txt" --frames 500 \
+  --screenshot "$here/docs/pause.png" --screenshot-frame 490
 # The bot's seed-1 run is the same every time: its first headshot in the
 # first normal level, and that level's result panel.
 rm -rf "$data/bot" && mkdir -p "$data/bot"

@@ -276,6 +276,8 @@ def t1():
                      "rotation": [0, 180, 0]})
     lv.scripts.append({"type": "TutorialLevel", "gunSkin": "@GunPickup", "target": "@TargetDummy",
                        "targetPos": "@TargetDummy/AimPoint"})
+    lv.scripts.append({"type": "TutorialHints", "tutorialLevel": "@:TutorialLevel",
+                       "reactionTextTemplate": "prefabs/ui/reaction_text.json:ReactionText"})
     lv.path((0, -1), (0, 10), (0, 24))
     return lv
 

@@ -9,6 +9,9 @@ namespace {
 // The buttons a player can reach on the menu, the HUD and the result panels.
 constexpr std::array<const char*, 6> kButtons{"playButton",  "tutorialLoopButton", "upgradeButton",
                                               "aimButton",   "restartButton",      "nextLevelButton"};
+// While the pause overlay is up, these are all there is to tap.
+constexpr std::array<const char*, 6> kPauseButtons{"resumeButton", "restartLevelButton", "menuButton",
+                                                   "soundButton",  "musicButton",        "resumeButton"};
 // Keys the game or the platform layer may react to.
 constexpr std::array<const char*, 4> kKeys{"C", "Escape", "AC Back", "Space"};
 }  // namespace
@@ -43,11 +46,24 @@ void Monkey::Begin(Input& input) {
     if (Between(0, 9) == 0) input.Key(kKeys[static_cast<std::size_t>(Between(0, kKeys.size() - 1))]);
     return;
   }
+  // The question before quitting (Escape on a menu) is answered with Stay
+  // at once: a run that ends before its frames would be a finding.
+  if (auto stay = locator_ ? locator_("stayButton") : std::nullopt) {
+    kind_ = Kind::Tap;
+    left_ = 1;
+    at_ = *stay;
+    ++buttonTaps_;
+    input.Press(at_);
+    down_ = true;
+    return;
+  }
   if (r < 40) {
     kind_ = Kind::Tap;
     left_ = 1;
     at_ = Point();
-    const char* name = kButtons[static_cast<std::size_t>(Between(0, kButtons.size() - 1))];
+    const auto pick = static_cast<std::size_t>(Between(0, kButtons.size() - 1));
+    const char* name = kButtons[pick];
+    if (locator_ && locator_("resumeButton")) name = kPauseButtons[pick];
     if (auto centre = locator_ ? locator_(name) : std::nullopt) {
       at_ = Clamp(*centre + Vec2(Uniform(-40, 40), Uniform(-25, 25)));
       ++buttonTaps_;

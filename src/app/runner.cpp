@@ -34,6 +34,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window/display.h"
+#include "ui/money_locale.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ int RunStillshot(int argc, char** argv) {
                  places.c_str());
     return 1;
   };
+  money_locale::LoadFromEnvironment();
   if (!opt.previewLevel.empty()) return opt.contentDir.empty() ? noContent() : RunLevelPreview(opt);
 
   if (!opt.dataDir.empty()) SettingsStore::SetDataDir(opt.dataDir);
@@ -229,6 +231,7 @@ int RunStillshot(int argc, char** argv) {
         engine.Tick(dt);
         checkScene();
         display.AfterFrame(engine);
+        display.PaceFrame(engine);
         ++frame;
         if (trace) trace->WriteFrame(engine);
         if (!menuSeen) {

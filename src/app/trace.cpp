@@ -24,6 +24,8 @@ void TraceWriter::WriteFrame(Engine& engine) {
   j["fixedDelta"] = t.fixedDeltaTime;
   j["scene"] = engine.ActiveSceneIndex();
   j["status"] = nullptr;
+  // The pause overlay is the only thing that pauses the game.
+  j["paused"] = engine.GamePaused();
   for (auto& c : Contributors()) c(j);
   auto& journal = FrameJournal::Get();
   j["events"] = journal.events;

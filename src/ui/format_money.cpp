@@ -1,19 +1,14 @@
 #include "ui/format_money.h"
 
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <string_view>
+
+#include "ui/money_locale.h"
 
 namespace {
 
 constexpr int kLastSuffix = 17;
-
-std::string DecimalSeparator() {
-  const std::lconv* conv = std::localeconv();
-  if (conv && conv->decimal_point && conv->decimal_point[0]) return conv->decimal_point;
-  return ".";
-}
 
 /// Shortest fixed-notation text of |value| that reads back as the same number.
 std::string ShortestDigits(double magnitude, bool asFloat) {
@@ -91,7 +86,7 @@ std::string Extensions::FormatNumber(double value, const std::string& pattern, b
       intPart.find_first_not_of('0') == std::string::npos && fracPart.find_first_not_of('0') == std::string::npos;
   std::string out = value < 0 && !zero ? "-" : "";
   out += intPart;
-  if (!fracPart.empty()) out += DecimalSeparator() + fracPart;
+  if (!fracPart.empty()) out += money_locale::DecimalSeparator() + fracPart;
   return out;
 }
 

@@ -24,7 +24,7 @@ class Extensions {
   /// Writes `value` with a number pattern made of '0' (a digit always
   /// written), '#' (a digit written only when significant) and one '.',
   /// rounding halves away from zero and using the decimal separator of the
-  /// current numeric locale. Infinite amounts write "Infinity", NaN "NaN".
+  /// player's numeric locale (money_locale.h). Infinite amounts write "Infinity", NaN "NaN".
   /// Rounding works on the shortest text that reads back as the same float
   /// (`asFloat`) or double, so 1.45 rounds as the decimal the player reads
   /// and not as its binary neighbour 1.4499999.

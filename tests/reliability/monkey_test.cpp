@@ -36,7 +36,12 @@ std::vector<Seen> Play(unsigned long long seed, int frames, Monkey::UiLocator lo
   return seen;
 }
 
-std::optional<Vec2> AnyButton(const std::string&) { return kButton; }
+// Every button of the menus, the HUD and the result panels is there; the
+// pause overlay and the question before quitting are not up.
+std::optional<Vec2> AnyButton(const std::string& name) {
+  if (name == "resumeButton" || name == "stayButton") return std::nullopt;
+  return kButton;
+}
 
 TEST(Monkey, TheSameSeedReplaysTheSameFramesAndAnotherDoesNot) {
   auto a = Play(5, 5000, AnyButton), b = Play(5, 5000, AnyButton), c = Play(6, 5000, AnyButton);

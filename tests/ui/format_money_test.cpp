@@ -7,7 +7,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/service_reset.h"
+#include "support/temp_dir.h"
+#include "ui/money_locale.h"
 
 namespace {
 
@@ -70,33 +78,78 @@ TEST(FormatMoney, AmountsPastTheTableKeepTheLastSuffix) {
 
 namespace {
 
-/// Switches LC_NUMERIC to a locale that writes a decimal comma, building one
-/// in a temporary directory when none is installed; false when neither works.
-bool UseCommaLocale(std::filesystem::path& built) {
-  for (const char* c : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
-    if (std::setlocale(LC_NUMERIC, c)) return true;
-  built = std::filesystem::temp_directory_path() / ("stillshot-locale-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(built);
-  std::string cmd = "localedef -i de_DE -f UTF-8 '" + (built / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(built / "de_DE.UTF-8")) return false;
-  ::setenv("LOCPATH", built.c_str(), 1);
-  bool ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-  ::unsetenv("LOCPATH");
-  return ok;
-}
+/// A locale that writes a decimal comma, for the money formatting only:
+/// built into a temporary directory from a few lines (localedef, no root
+/// needed) and found through LOCPATH while the test runs.
+class CommaLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    service_reset::ResetAll();
+    std::filesystem::create_directories(dir.path());
+    std::ofstream(dir.path() / "numbers") << "comment_char %\nescape_char /\nLC_NUMERIC\n"
+                                           "decimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\n"
+                                           "grouping 3;3\nEND LC_NUMERIC\n";
+    // -c: write it although the other categories are left out.
+    std::string cmd = "localedef -c -i '" + (dir.path() / "numbers").string() + "' -f ANSI_X3.4-1968 '" +
+                      (dir.path() / "de_DE").string() + "' >/dev/null 2>&1";
+    (void)std::system(cmd.c_str());
+    if (!std::filesystem::exists(dir.path() / "de_DE" / "LC_NUMERIC"))
+      GTEST_SKIP() << "localedef could not build a decimal-comma locale here";
+    ::setenv("LOCPATH", dir.path().c_str(), 1);
+    for (const char* v : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+      if (const char* old = std::getenv(v)) saved[v] = old;
+      ::unsetenv(v);
+    }
+  }
+  void TearDown() override {
+    ::unsetenv("LOCPATH");
+    for (const char* v : {"LC_ALL", "LC_NUMERIC", "LANG"}) ::unsetenv(v);
+    for (auto& [k, v] : saved) ::setenv(k.c_str(), v.c_str(), 1);
+    service_reset::ResetAll();
+  }
+
+  TempDir dir{"comma-locale"};
+  std::map<std::string, std::string> saved;
+};
 
 }  // namespace
 
-TEST(FormatMoney, UsesTheDecimalSeparatorOfTheNumericLocale) {
-  std::filesystem::path built;
-  bool ok = UseCommaLocale(built);
-  if (ok) {
-    EXPECT_EQ(Extensions::FormatMoney(1500.f, "", "0.0"), "1,5K");
-    EXPECT_EQ(Extensions::FormatMoney(1200.0), "1,2K");
-    EXPECT_EQ(Extensions::FormatMoney(-1234.56), "-1234,6");
+TEST_F(CommaLocale, MoneyFollowsTheEnvironmentsNumericLocaleAndNothingElseDoes) {
+  ::setenv("LANG", "de_DE", 1);
+  ASSERT_TRUE(money_locale::LoadFromEnvironment());
+  EXPECT_EQ(Extensions::FormatMoney(1500.f, "", "0.0"), "1,5K");
+  EXPECT_EQ(Extensions::FormatMoney(1200.0), "1,2K");
+  EXPECT_EQ(Extensions::FormatMoney(-1234.56), "-1234,6");
+  EXPECT_EQ(Extensions::FormatMoney(999.f, "", "0"), "999") << "whole numbers have no separator";
+  // The process stays in "C": printf, JSON and traces keep their points.
+  EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.1f", 1.5);
+  EXPECT_STREQ(buf, "1.5");
+  EXPECT_EQ(nlohmann::json(1.5).dump(), "1.5");
+}
+
+TEST_F(CommaLocale, TheVariablesCountInPosixOrderAndABadNameFallsBackToPoints) {
+  struct Case {
+    const char *all, *numeric, *lang;
+    const char* money;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, "1.5K"},      // nothing set: "C"
+      {nullptr, nullptr, "de_DE", "1,5K"},      // LANG alone
+      {nullptr, "C", "de_DE", "1.5K"},          // LC_NUMERIC before LANG
+      {"de_DE", "C", "C", "1,5K"},              // LC_ALL before both
+      {"", "de_DE", "C", "1,5K"},               // an empty variable counts as unset
+      {"xx_NOWHERE", nullptr, nullptr, "1.5K"}, // unknown to the system
+      {"../de_DE", nullptr, "de_DE", "1.5K"},   // a path is no locale name
+  };
+  for (const Case& c : cases) {
+    auto set = [](const char* var, const char* v) { v ? ::setenv(var, v, 1) : ::unsetenv(var); };
+    set("LC_ALL", c.all);
+    set("LC_NUMERIC", c.numeric);
+    set("LANG", c.lang);
+    money_locale::LoadFromEnvironment();
+    EXPECT_EQ(Extensions::FormatMoney(1500.f, "", "0.0"), c.money)
+        << "LC_ALL=" << (c.all ? c.all : "-") << " LC_NUMERIC=" << (c.numeric ? c.numeric : "-")
+        << " LANG=" << (c.lang ? c.lang : "-");
   }
-  std::setlocale(LC_NUMERIC, "C");
-  if (!built.empty()) std::filesystem::remove_all(built);
-  if (!ok) GTEST_SKIP() << "no locale with a decimal comma could be had";
-  EXPECT_EQ(Extensions::FormatMoney(1200.0), "1.2K");
 }

@@ -102,6 +102,10 @@ void Engine::RunPendingStarts() {
   for (std::size_t i = 0; i < startsRunning_.size(); ++i) {
     Component* c = startsRunning_[i].get();
     if (!c) continue;
+    if (gamePaused_ && !c->RunsWhilePaused()) {
+      pendingStart_.push_back(startsRunning_[i]);  // starts when play goes on
+      continue;
+    }
     c->startQueued_ = false;
     if (c->started_) continue;
     if (!c->hooksOn_) continue;  // disabled since: starts when enabled again
@@ -116,6 +120,7 @@ void Engine::ForEachLive(void (Component::*hook)()) {
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = live_[i];
     if (c->IsDestroyed() || !c->hooksOn_ || !c->started_) continue;
+    if (gamePaused_ && !c->RunsWhilePaused()) continue;
     (c->*hook)();
   }
 }

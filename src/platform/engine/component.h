@@ -40,6 +40,10 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnQuit() {}
 
+  /// Whether its OnStart, OnFrame, OnLateFrame and routines run while the
+  /// game is paused (the pause overlay's own script); others wait.
+  virtual bool RunsWhilePaused() const { return false; }
+
   /// Declares the authored fields (see fields.h).
   virtual void Reflect(Fields& f) {}
   /// After a clone has copied the reflected fields from `source`; engine

@@ -122,33 +122,40 @@ void Engine::Tick(float realDt) {
   time_.frameCount++;
   Routine::frameClock = time_.frameCount;
   time_.unscaledDeltaTime = realDt;
-  time_.deltaTime = realDt * time_.timeScale;
+  // A paused game's clock stands still; its scale is the time manager's.
+  time_.deltaTime = gamePaused_ ? 0.f : realDt * time_.timeScale;
   time_.time += time_.deltaTime;
   time_.realtimeSinceStartup += realDt;
 
+  // Every phase below asks again whether the game is paused: a pause (or a
+  // resume) set by a script or a click takes effect from the next step on.
   // 1. input
   for (auto* s : OrderedSystems()) s->PollInput();
   // 2. pending starts
   RunPendingStarts();
   // 3. physics
-  physicsAccumulator_ += time_.deltaTime;
-  int steps = 0;
-  while (time_.fixedDeltaTime > 0 && physicsAccumulator_ >= time_.fixedDeltaTime - 1e-9) {
-    if (steps >= time_.maxPhysicsStepsPerFrame) {
-      physicsAccumulator_ = 0;  // drop what cannot be caught up
-      break;
+  if (!gamePaused_) {
+    physicsAccumulator_ += time_.deltaTime;
+    int steps = 0;
+    while (time_.fixedDeltaTime > 0 && physicsAccumulator_ >= time_.fixedDeltaTime - 1e-9) {
+      if (steps >= time_.maxPhysicsStepsPerFrame) {
+        physicsAccumulator_ = 0;  // drop what cannot be caught up
+        break;
+      }
+      float step = time_.fixedDeltaTime;
+      physicsAccumulator_ -= step;
+      time_.inPhysicsStep = true;
+      ForEachLive(&Component::OnPhysicsStep);
+      for (auto* s : OrderedSystems()) s->PhysicsStep(step);
+      time_.inPhysicsStep = false;
+      ++steps;
+      if (gamePaused_) break;
     }
-    float step = time_.fixedDeltaTime;
-    physicsAccumulator_ -= step;
-    time_.inPhysicsStep = true;
-    ForEachLive(&Component::OnPhysicsStep);
-    for (auto* s : OrderedSystems()) s->PhysicsStep(step);
-    time_.inPhysicsStep = false;
-    ++steps;
   }
   // 4. per-frame hooks
   ForEachLive(&Component::OnFrame);
-  for (auto* s : OrderedSystems()) s->Frame(time_.deltaTime, time_.unscaledDeltaTime);
+  for (auto* s : OrderedSystems())
+    if (!gamePaused_ || s->RunsWhilePaused()) s->Frame(time_.deltaTime, time_.unscaledDeltaTime);
   // 5. routines
   {
     std::size_t n = live_.size();
@@ -156,11 +163,13 @@ void Engine::Tick(float realDt) {
       Component* c = live_[i];
       if (c->IsDestroyed() || c->routines_.empty()) continue;
       if (!c->node_ || !c->node_->IsActive()) continue;
+      if (gamePaused_ && !c->RunsWhilePaused()) continue;
       c->StepRoutines(time_.deltaTime, time_.unscaledDeltaTime);
     }
   }
   // 6. tweens and delayed calls
-  for (auto* s : OrderedSystems()) s->Tweens(time_.deltaTime, time_.unscaledDeltaTime);
+  if (!gamePaused_)
+    for (auto* s : OrderedSystems()) s->Tweens(time_.deltaTime, time_.unscaledDeltaTime);
   // 7. late frame
   ForEachLive(&Component::OnLateFrame);
   // 8. destruction and scene load

@@ -15,6 +15,15 @@
 ///   7. every script's OnLateFrame
 ///   8. end-of-frame destroys (queued and timed), then a requested scene load
 ///   9. render (services' Render)
+///
+/// While the game is paused (SetGamePaused, the pause overlay) a frame still
+/// runs, on real time only: input is polled and routed to the interface,
+/// and steps 2, 4, 5 and 7 run only for components that RunWhilePaused
+/// (the overlay's script) and services that RunWhilePaused (the interface's
+/// click delivery); physics, the other scripts' hooks, their routines and
+/// every tween wait where they are. Scaled time does not advance (dt is 0)
+/// and the time scale is left as it was: only the time manager writes it.
+/// Destruction, a requested scene load and the render run as usual.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -110,6 +119,10 @@ class Engine {
   /// While paused (the app is in the background) Tick does nothing.
   void SetPaused(bool paused) { paused_ = paused; }
   bool Paused() const { return paused_; }
+  /// The game's pause (see the frame order above): frames go on, game time
+  /// stands still. Takes effect from the next phase of the frame it is set in.
+  void SetGamePaused(bool paused) { gamePaused_ = paused; }
+  bool GamePaused() const { return gamePaused_; }
 
   // ---- services ----
   /// The service of type T, made on first use.
@@ -174,7 +187,7 @@ class Engine {
   std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
   std::vector<EngineSystem*> systemOrder_;  // by SystemSlot
   bool systemsDirty_ = false;
-  bool quitting_ = false, quitRequested_ = false, paused_ = false;
+  bool quitting_ = false, quitRequested_ = false, paused_ = false, gamePaused_ = false;
   bool inTick_ = false;
 };
 

@@ -37,6 +37,9 @@ class EngineSystem {
   virtual void SceneLoaded() {}
   /// Where this service stands in the frame order below.
   virtual SystemSlot Slot() const { return SystemSlot::Other; }
+  /// Whether its Frame step runs while the game is paused (PollInput and
+  /// Render always run; PhysicsStep and Tweens never do while paused).
+  virtual bool RunsWhilePaused() const { return false; }
 };
 
 /// The one way to reach engine service T: `T::Get()` makes it on first use,

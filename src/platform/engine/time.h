@@ -11,7 +11,10 @@ struct Time {
   float fixedDeltaTime = 0.02f;  ///< physics step length, in scaled seconds
   double time = 0;               ///< scaled seconds since start
   double realtimeSinceStartup = 0;
-  int targetFrameRate = -1;  ///< -1: as fast as the display allows
+  /// Frames per second a window keeps to (vsync where it gives this rate, a
+  /// sleep otherwise; see platform/window/frame_limiter.h); -1: as fast as
+  /// the display allows. Headless runs ignore it.
+  int targetFrameRate = -1;
   std::uint64_t frameCount = 0;
   bool inPhysicsStep = false;
 

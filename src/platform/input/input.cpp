@@ -8,10 +8,11 @@ void Input::Press(Vec2 pos) { queue_.push_back({Pending::Press, pos, {}}); }
 void Input::Move(Vec2 pos) { queue_.push_back({Pending::Move, pos, {}}); }
 void Input::Release() { queue_.push_back({Pending::Release, {}, {}}); }
 void Input::Key(const std::string& name) { queue_.push_back({Pending::Key, {}, name}); }
+void Input::LoseFocus() { queue_.push_back({Pending::FocusLost, {}, {}}); }
 
 void Input::PollInput() {
   for (auto& s : sources_) s(*this);
-  pressed_ = released_ = false;
+  pressed_ = released_ = focusLost_ = false;
   keys_.clear();
   // The pointer changes once a frame at most: scripts tell a tap from a hold
   // by a press in one frame and a release in a later one. A second change
@@ -42,6 +43,9 @@ void Input::PollInput() {
         break;
       case Pending::Key:
         keys_.insert(e.key);
+        break;
+      case Pending::FocusLost:
+        focusLost_ = true;
         break;
     }
     changed = changed || edge;

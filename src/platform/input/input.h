@@ -28,12 +28,16 @@ class Input : public EngineService<Input> {
   bool PointerReleased() const { return released_; }  ///< went up this frame
   Vec2 PointerPosition() const { return position_; }
   bool KeyPressed(const std::string& name) const { return keys_.count(name) > 0; }
+  /// The window lost the focus (or was minimised, or the app left the
+  /// foreground) since the last frame.
+  bool FocusLost() const { return focusLost_; }
 
   // ---- feeding, applied at the next PollInput ----
   void Press(Vec2 pos);
   void Move(Vec2 pos);
   void Release();
   void Key(const std::string& name);
+  void LoseFocus();
 
   /// The frame's first step: applies what was fed since the last frame.
   void PollInput() override;
@@ -45,13 +49,13 @@ class Input : public EngineService<Input> {
 
  private:
   struct Pending {
-    enum Kind { Press, Move, Release, Key } kind;
+    enum Kind { Press, Move, Release, Key, FocusLost } kind;
     Vec2 pos;
     std::string key;
   };
   std::vector<Pending> queue_;
   std::vector<std::function<void(Input&)>> sources_;
-  bool pressed_ = false, held_ = false, released_ = false;
+  bool pressed_ = false, held_ = false, released_ = false, focusLost_ = false;
   Vec2 position_{0};
   std::set<std::string> keys_;
 };

@@ -26,6 +26,8 @@ void Build(Engine& engine, UiDrawList& out) {
         local.clear();
         graphic->BuildQuads(g, local);
         for (auto& q : local) {
+          const Rgba quadColour =
+              q.ownColor ? Rgba(q.color.r, q.color.g, q.color.b, q.color.a * colour.a) : colour;
           UiGeometry cell = g;
           cell.min = q.min;
           cell.max = q.max;
@@ -34,7 +36,7 @@ void Build(Engine& engine, UiDrawList& out) {
           if (world) {
             UiWorldQuad w;
             for (int i = 0; i < 4; ++i) w.corners[i] = corners[i];
-            w.color = colour;
+            w.color = quadColour;
             w.textureId = q.textureId;
             w.uvMin = q.uvMin;
             w.uvMax = q.uvMax;
@@ -43,7 +45,7 @@ void Build(Engine& engine, UiDrawList& out) {
           } else {
             UiQuad s;
             for (int i = 0; i < 4; ++i) s.corners[i] = Vec2(corners[i]);
-            s.color = colour;
+            s.color = quadColour;
             s.textureId = q.textureId;
             s.uvMin = q.uvMin;
             s.uvMax = q.uvMax;

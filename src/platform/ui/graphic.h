@@ -17,6 +17,10 @@ struct UiLocalQuad {
   Vec2 min, max;
   Vec2 uvMin{0, 0}, uvMax{1, 1};
   int textureId = 0;
+  /// A colour of its own (a text's outline) instead of the graphic's; its
+  /// alpha is still multiplied by the graphic's, so it fades along.
+  bool ownColor = false;
+  Rgba color{1, 1, 1, 1};
 };
 
 class UiGraphic : public Component, public UiRaycastTarget {

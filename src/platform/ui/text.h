@@ -32,6 +32,11 @@ class Text : public UiGraphic {
   /// Break lines at spaces to fit the rectangle's width.
   bool wrap = true;
   float lineSpacing = 1;
+  /// A dark rim around every glyph so the text reads on any background
+  /// (pale sky, bright walls); none while its alpha is 0.
+  Rgba outlineColor{0, 0, 0, 0};
+  /// Width of the rim in reference pixels.
+  float outlineWidth = 4;
 
   void Reflect(Fields& f) override {
     f("text", text);
@@ -41,6 +46,8 @@ class Text : public UiGraphic {
     f("bold", bold);
     f("wrap", wrap);
     f("lineSpacing", lineSpacing);
+    f("outlineColor", outlineColor);
+    f("outlineWidth", outlineWidth);
   }
 
   void SetText(std::string t) { text = std::move(t); }

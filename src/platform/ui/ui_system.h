@@ -35,6 +35,8 @@ class UiSystem : public EngineService<UiSystem> {
   void PollInput() override;
   /// Delivers the frame's click after every script's per-frame hook.
   void Frame(float scaledDt, float realDt) override;
+  /// The pause overlay's buttons take clicks while the game is paused.
+  bool RunsWhilePaused() const override { return true; }
   void SceneLoaded() override;
   void SceneUnloading() override;
 

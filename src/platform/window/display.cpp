@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -10,7 +12,9 @@
 #include "platform/store/settings_store.h"
 #include "platform/window/sdl_window.h"
 
-Display::Display() = default;
+Display::Display()
+    : limiter_([] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); },
+               [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }) {}
 Display::~Display() = default;
 
 bool Display::HasDisplay() {
@@ -67,6 +71,16 @@ void Display::AfterFrame(Engine& engine) {
   if (!result) return;
   done_ = true;
   ok_ = *result;
+}
+
+void Display::PaceFrame(Engine& engine) {
+  if (!window_ || window_->Offscreen()) return;
+  int target = engine.time().targetFrameRate;
+  const bool distrusted = limiter_.VsyncDistrusted();
+  limiter_.EndFrame(target, window_->UseFrameRate(target));
+  if (limiter_.VsyncDistrusted() && !distrusted)
+    Log::Line("vsync lets frames through faster than " + std::to_string(target) +
+              " per second here; the frames are paced by sleeping");
 }
 
 void Display::WaitWhilePaused(Engine& engine) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/window/frame_limiter.h"
 #include "platform/window/window_mode.h"
 
 class Engine;
@@ -44,6 +45,9 @@ class Display {
   void BeforeFrame(Engine& engine);
   /// Call after each frame.
   void AfterFrame(Engine& engine);
+  /// Call after each frame: holds a window to the engine's target frame
+  /// rate (vsync where it gives that rate, a sleep otherwise).
+  void PaceFrame(Engine& engine);
   /// While the engine is paused (the app is in the background): handle
   /// events until it comes back, without drawing.
   void WaitWhilePaused(Engine& engine);
@@ -60,6 +64,7 @@ class Display {
  private:
   Options options_;
   std::unique_ptr<SdlWindow> window_;
+  FrameLimiter limiter_;
   long shotFrame_ = 1;
   bool armed_ = false, done_ = false, ok_ = false;
 };

@@ -9,6 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/render/gl/gl_device.h"
 #include "platform/render/render_system.h"
+#include "platform/window/x11_guard.h"
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& o) {
   if (o.offscreen) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -52,6 +53,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& o) {
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
+  if (!o.offscreen) x11_guard::Watch(w->window_);
+  w->vsyncAsked_ = o.vsync;
   if (!o.offscreen) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
   int ww = 0, wh = 0;
   SDL_GetWindowSize(w->window_, &ww, &wh);
@@ -62,17 +65,38 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& o) {
 SdlWindow::~SdlWindow() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
+  x11_guard::Settle();
+  x11_guard::Reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void SdlWindow::DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+bool SdlWindow::UseFrameRate(int target) {
+  if (offscreen_ || !vsyncAsked_) return false;
+  if (target == rateApplied_) return ratePaced_;
+  rateApplied_ = target;
+  SDL_DisplayMode mode{};
+  int display = SDL_GetWindowDisplayIndex(window_);
+  int refresh = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  int interval = 0;
+  if (target <= 0)
+    interval = 1;
+  else if (refresh > 0 && refresh % target == 0)
+    interval = refresh / target;
+  // A driver that cannot wait leaves the pacing to the limiter.
+  bool waits = interval > 0 && SDL_GL_SetSwapInterval(interval) == 0;
+  if (!waits) SDL_GL_SetSwapInterval(0);
+  ratePaced_ = waits && target > 0;
+  return ratePaced_;
+}
 
 bool SdlWindow::Attach(Engine& engine, const std::filesystem::path& programCache) {
   GlRenderDevice::Surface surface;
   surface.programCache = programCache;
   surface.drawableSize = [this](int& w, int& h) { DrawableSize(w, h); };
   surface.swap = [this] {
-    if (!offscreen_) SDL_GL_SwapWindow(window_);
+    if (!offscreen_ && !x11_guard::WindowGone()) SDL_GL_SwapWindow(window_);
   };
   auto device = std::make_unique<GlRenderDevice>(std::move(surface));
   bool ok = device->Ok();
@@ -84,4 +108,10 @@ bool SdlWindow::Attach(Engine& engine, const std::filesystem::path& programCache
 
 void SdlWindow::PumpEvents(Engine& engine) {
   events_.Pump(Input::Get(), engine);
+  // Destroyed from outside: a close like any other (the runner saves and
+  // ends with 0), not a crash on the next request about the window.
+  if (x11_guard::WindowGone() && !engine.QuitRequested()) {
+    Log::Line("the window was closed from outside");
+    engine.RequestQuit();
+  }
 }

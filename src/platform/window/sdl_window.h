@@ -41,6 +41,11 @@ class SdlWindow {
   void PumpEvents(Engine& engine);
 
   void DrawableSize(int& w, int& h) const;
+  /// Sets the swap to wait for the display's refresh where that gives
+  /// `targetFrameRate` (a whole number of refreshes a frame), or not to wait
+  /// at all otherwise; <= 0 asks for the display's own rate. Returns whether
+  /// the swap now paces frames at the target.
+  bool UseFrameRate(int targetFrameRate);
   bool Offscreen() const { return offscreen_; }
 
  private:
@@ -48,5 +53,8 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;  // owned: destroyed with SDL_DestroyWindow
   void* context_ = nullptr;       // owned SDL_GLContext
   bool offscreen_ = false;
+  bool vsyncAsked_ = true;
+  int rateApplied_ = 0;  // the target the swap interval was set for
+  bool ratePaced_ = false;
   SdlEventTranslator events_;
 };

@@ -113,6 +113,33 @@ TEST_F(DrawListTest, TextLaysGlyphsOutInsideItsRectangle) {
   EXPECT_NEAR(Hi(right.quads[0]).y, 1060, 16);
 }
 
+TEST_F(DrawListTest, AnOutlinedTextDrawsADarkRimUnderItsGlyphsThatFadesWithIt) {
+  ASSERT_TRUE(UiFont::Get().Loaded());
+  Node* c = MakeCanvas();
+  auto* t = MakeRect("label", c, {0, 0}, {600, 200})->AddComponent<Text>();
+  t->text = "Go";
+  t->fontSize = 64;
+  t->color = Rgba(1, 0.9f, 0.3f, 0.5f);
+  const auto plain = List().quads;
+  ASSERT_EQ(plain.size(), 2u);
+  t->outlineColor = Rgba(0, 0, 0, 0.8f);
+  t->outlineWidth = 5;
+
+  auto list = List().quads;
+  ASSERT_EQ(list.size(), 2u * 9) << "each glyph eight times as the rim, then itself";
+  for (std::size_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(list[i].color, Rgba(0, 0, 0, 0.4f)) << "the rim's alpha follows the text's fade";
+    const UiQuad& glyph = plain[i % 2];
+    Vec2 off = Lo(list[i]) - Lo(glyph);
+    EXPECT_NEAR(glm::length(off), 5, 0.01f);
+    EXPECT_EQ(list[i].uvMin, glyph.uvMin);
+  }
+  for (std::size_t i = 16; i < 18; ++i) {
+    EXPECT_EQ(list[i].color, t->color) << "the glyphs on top, in their own colour";
+    EXPECT_EQ(Lo(list[i]), Lo(plain[i - 16]));
+  }
+}
+
 TEST_F(DrawListTest, LongTextWrapsAtSpacesWithinTheWidth) {
   Node* c = MakeCanvas();
   Node* n = MakeRect("label", c, {0, 0}, {700, 400});

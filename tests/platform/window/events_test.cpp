@@ -147,3 +147,81 @@ TEST_F(WindowEvents, BackgroundPausesFramesAndLetsGoOfAHeldPointer) {
 }
 
 }  // namespace
+
+namespace {
+
+class LetterboxTaps : public WindowEvents {};
+
+TEST_F(LetterboxTaps, PressesOnTheBarsAreIgnoredButADragMayCrossThem) {
+  // The wide window puts the picture at x 270..810; the bars are either side.
+  struct Case {
+    const char* what;
+    SDL_Event down, up;
+  } bars[] = {
+      {"left bar", Mouse(SDL_MOUSEBUTTONDOWN, 100, 500), Mouse(SDL_MOUSEBUTTONUP, 100, 500)},
+      {"right bar", Mouse(SDL_MOUSEBUTTONDOWN, 1000, 200), Mouse(SDL_MOUSEBUTTONUP, 1000, 200)},
+      {"finger on a bar", Finger(SDL_FINGERDOWN, 4, 0.05f, 0.5f), Finger(SDL_FINGERUP, 4, 0.05f, 0.5f)},
+  };
+  for (auto& c : bars) {
+    SCOPED_TRACE(c.what);
+    Send(c.down);
+    Step();
+    EXPECT_FALSE(In().PointerPressed());
+    EXPECT_FALSE(In().PointerHeld());
+    Send(c.up);
+    Step();
+    EXPECT_FALSE(In().PointerReleased());
+  }
+  // A hover over a bar does not move the pointer either.
+  Send(Mouse(SDL_MOUSEMOTION, 540, 480));
+  Step();
+  Send(Mouse(SDL_MOUSEMOTION, 50, 480));
+  Step();
+  ExpectAt(In().PointerPosition(), {540, 960});
+
+  // Pressed on the picture, dragged over a bar and back: it keeps steering.
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 300, 900));
+  Step();
+  EXPECT_TRUE(In().PointerPressed());
+  Send(Mouse(SDL_MOUSEMOTION, 100, 900));
+  Step();
+  EXPECT_TRUE(In().PointerHeld());
+  EXPECT_LT(In().PointerPosition().x, 0) << "the drag goes on past the edge";
+  Send(Mouse(SDL_MOUSEBUTTONUP, 100, 900));
+  Step();
+  EXPECT_TRUE(In().PointerReleased());
+}
+
+TEST_F(LetterboxTaps, PicturesEdgesCountAsThePicture) {
+  for (Vec2 p : {Vec2(0, 0), Vec2(1080, 1920), Vec2(0, 1920)}) EXPECT_TRUE(SdlEventTranslator::InPicture(p));
+  for (Vec2 p : {Vec2(-0.5f, 10), Vec2(1080.5f, 10), Vec2(10, -1), Vec2(10, 1921)})
+    EXPECT_FALSE(SdlEventTranslator::InPicture(p));
+}
+
+TEST_F(LetterboxTaps, FocusLossAndTheBackgroundReachTheGame) {
+  for (Uint32 type : {static_cast<Uint32>(SDL_WINDOWEVENT), static_cast<Uint32>(SDL_APP_WILLENTERBACKGROUND)}) {
+    SDL_Event e = Of(type);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Send(e);
+    engine().SetPaused(false);
+    Step();
+    EXPECT_TRUE(In().FocusLost());
+    Step();
+    EXPECT_FALSE(In().FocusLost()) << "for one frame";
+  }
+  // A button held as the focus goes is let go: the joystick must not walk on.
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 540, 900));
+  Step();
+  ASSERT_TRUE(In().PointerHeld());
+  SDL_Event lost = Of(SDL_WINDOWEVENT);
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Send(lost);
+  Step();
+  EXPECT_TRUE(In().PointerReleased());
+  EXPECT_FALSE(In().PointerHeld());
+  Send(Mouse(SDL_MOUSEBUTTONUP, 540, 900));  // the late lift is nothing new
+  Step();
+  EXPECT_FALSE(In().PointerReleased());
+}
+
+}  // namespace
