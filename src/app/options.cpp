@@ -43,6 +43,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_flag("--reset", o.reset, "delete every stored setting before starting");
   app.add_flag("--startup-times", o.startupTimes, "print to stderr where the start-up went, at the first menu frame");
   app.add_flag("--print-settings", o.printSettings, "print every stored key as JSON, then exit");
+  app.add_option("--audio-out", o.audioOut, "write what the game played to this WAV (16-bit PCM)");
+  app.add_option("--render-sound", o.renderSound, "render one sound of content/sounds/ to a WAV, then exit")
+      ->expected(2)
+      ->type_name("NAME FILE");
   app.add_option("--set-int", setInt, "store KEY=VALUE as an int (repeatable), then exit");
   app.add_option("--set-float", setFloat, "store KEY=VALUE as a float (repeatable), then exit");
   try {

@@ -8,6 +8,7 @@
 #include <new>
 #include <nlohmann/json.hpp>
 
+#include "app/audio_setup.h"
 #include "app/autoplay.h"
 #include "app/level_preview.h"
 #include "app/monkey.h"
@@ -19,6 +20,7 @@
 #include "flow/game_manager.h"
 #include "flow/level_check.h"
 #include "platform/analytics/analytics.h"
+#include "platform/audio/audio.h"
 #include "platform/engine/content.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/journal.h"
@@ -89,6 +91,8 @@ int RunStillshot(int argc, char** argv) {
   if (auto code = ParseOptions(argc, argv, opt)) return *code;
   CatchStopSignals();
   if (!opt.previewLevel.empty()) return RunLevelPreview(opt);
+  if (!opt.renderSound.empty()) return RenderSound(opt);
+  ConfigureAudio(opt);
 
   if (!opt.dataDir.empty()) SettingsStore::SetDataDir(opt.dataDir);
   if (opt.reset) SettingsStore::Get().DeleteAll();
@@ -148,6 +152,7 @@ int RunStillshot(int argc, char** argv) {
     if (!opt.contentDir.empty()) engine.SetContentRoot(opt.contentDir);
     Input& input = Input::Get();
     SettingsSaver::Get();
+    Audio::Get();  // the sounds are rendered at start, and a missing device warned about once
     display.Attach(engine);
     startup.Mark("renderer");
     bool scriptQuit = false;

@@ -11,6 +11,7 @@ enum class SystemSlot {
   Other,           ///< any service not named here (tests' spies)
   Animation,       ///< Frame: poses from what the agents and scripts did this frame
   VirtualCameras,  ///< Frame: the blend, after everything that moves what cameras follow
+  Audio,           ///< Render: listener and voices where this frame left things, then the mix
   Render,          ///< Frame: particles; Render: the picture, last of all
 };
 
