@@ -6,6 +6,7 @@
 #include <AL/efx.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,8 @@ AlExt& Ext() {
   static AlExt e;
   return e;
 }
+
+constexpr std::size_t kHeadroom = 24u << 20;
 
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 
@@ -131,6 +134,15 @@ void Audio::OpenOutput() {
   const Config& cfg = Settings();
   output_ = cfg.output;
   if (output_ == Output::None) return;
+  // OpenAL does not survive running out of memory while it makes a context
+  // (it crashes): with too little to spare the game runs silent instead.
+  if (void* room = std::malloc(kHeadroom)) {
+    std::free(room);
+  } else {
+    Log::Warning("audio: too little memory for sound; the game runs silent");
+    output_ = Output::None;
+    return;
+  }
   ALCdevice* dev = nullptr;
   std::vector<ALCint> attrs;
   if (output_ == Output::Loopback) {
