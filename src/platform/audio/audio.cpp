@@ -233,11 +233,12 @@ void Audio::AddClip(const std::string& name, const std::vector<float>& mono, Sou
   for (std::size_t i = 0; i < mono.size(); ++i) pcm[i] = wav::ToPcm(mono[i]);
   auto it = clips_.find(name);
   if (it != clips_.end()) {
+    // OpenAL keeps a buffer that a source holds: let go of it everywhere first.
     for (Voice& v : voices_)
-      if (v.busy) {
-        ALint b = 0;
-        alGetSourcei(v.source, AL_BUFFER, &b);
-        if (static_cast<ALuint>(b) == it->second.buffer) Stop(VoiceId{static_cast<std::uint32_t>(&v - voices_.data()), v.generation});
+      if (v.buffer == it->second.buffer) {
+        Stop(VoiceId{static_cast<std::uint32_t>(&v - voices_.data()), v.generation});
+        alSourcei(v.source, AL_BUFFER, 0);
+        v.buffer = 0;
       }
     alDeleteBuffers(1, &it->second.buffer);
     clips_.erase(it);
@@ -266,12 +267,20 @@ float Audio::Audibility(const Voice& v) const {
   return g;
 }
 
-int Audio::FreeVoice() {
+int Audio::FreeVoice(unsigned buffer) {
+  // A free voice that last played the same clip first: handing OpenAL a new
+  // buffer costs it an allocation, the same one costs nothing.
+  int free = -1;
+  for (int i = 0; i < kMaxVoices; ++i)
+    if (!voices_[i].busy) {
+      if (voices_[i].buffer == buffer) return i;
+      if (free < 0) free = i;
+    }
+  if (free >= 0) return free;
   int quietest = -1;
   float quietestGain = 0;
   for (int i = 0; i < kMaxVoices; ++i) {
     Voice& v = voices_[i];
-    if (!v.busy) return i;
     if (v.group == SoundGroup::Music) continue;
     float g = Audibility(v);
     if (quietest < 0 || g < quietestGain || (g == quietestGain && v.started < voices_[quietest].started))
@@ -282,12 +291,19 @@ int Audio::FreeVoice() {
 
 VoiceId Audio::Play(std::string_view clipName, const PlayParams& p) {
   if (!context_) return {};
+  const auto t0 = std::chrono::steady_clock::now();
+  VoiceId id = Start(clipName, p);
+  startsSoFar_ += std::chrono::steady_clock::now() - t0;
+  return id;
+}
+
+VoiceId Audio::Start(std::string_view clipName, const PlayParams& p) {
   auto it = clips_.find(clipName);
   if (it == clips_.end()) return {};
   const Clip& clip = it->second;
   if (clip.group == SoundGroup::Music ? !musicOn_ : !soundOn_) return {};
   if (!p.loop && clip.group != SoundGroup::Music && !(p.gain > 0)) return {};
-  int i = FreeVoice();
+  int i = FreeVoice(clip.buffer);
   if (i < 0) return {};
   Voice& v = voices_[i];
   if (v.busy) alSourceStop(v.source);
@@ -303,7 +319,12 @@ VoiceId Audio::Play(std::string_view clipName, const PlayParams& p) {
   v.started = ++startCounter_;
   v.lastPitch = v.lastGain = -1;
   ALuint s = v.source;
-  alSourcei(s, AL_BUFFER, static_cast<ALint>(clip.buffer));
+  if (v.buffer != clip.buffer) {
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(clip.buffer));
+    v.buffer = clip.buffer;
+  } else {
+    alSourceRewind(s);
+  }
   alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
   alSourcei(s, AL_SOURCE_RELATIVE, v.spatial ? AL_FALSE : AL_TRUE);
   alSourcef(s, AL_REFERENCE_DISTANCE, v.refDistance);
@@ -446,9 +467,11 @@ void Audio::Mix(float realDt) {
 void Audio::Render() {
   if (!context_ || !Engine::HasCurrent()) return;
   auto t0 = std::chrono::steady_clock::now();
-  // Read every frame, so that a toggle anywhere (menu, pause overlay, a
-  // tester's --set-int) is heard on the next frame.
-  if (SettingsStore* store = SettingsStore::Find()) {
+  // Read again after every write to the store, so that a toggle anywhere
+  // (menu, pause overlay) is heard on the next frame, without a query each frame.
+  if (SettingsStore* store = SettingsStore::Find(); store && (store != settingsSeen_ || store->Writes() != settingsWrites_)) {
+    settingsSeen_ = store;
+    settingsWrites_ = store->Writes();
     soundOn_ = store->GetInt("soundOn", 1) != 0;
     musicOn_ = store->GetInt("musicOn", 1) != 0;
   }
@@ -460,4 +483,6 @@ void Audio::Render() {
   auto t2 = std::chrono::steady_clock::now();
   updateTime_ = t1 - t0;
   mixTime_ = t2 - t1;
+  startsTime_ = startsSoFar_;
+  startsSoFar_ = {};
 }

@@ -113,7 +113,9 @@ class Audio : public EngineService<Audio> {
   void SetCapture(bool on) { capture_ = on; }
   const std::vector<std::int16_t>& Captured() const { return captured_; }
 
-  /// Game-thread cost of the last frame, apart from the mixing.
+  /// Game-thread cost of the last frame, apart from the mixing: the sounds
+  /// started since the frame before, and the listener and voices updated.
+  std::chrono::nanoseconds StartsTime() const { return startsTime_; }
   std::chrono::nanoseconds UpdateTime() const { return updateTime_; }
   std::chrono::nanoseconds MixTime() const { return mixTime_; }
 
@@ -124,6 +126,7 @@ class Audio : public EngineService<Audio> {
   };
   struct Voice {
     unsigned source = 0;
+    unsigned buffer = 0;  // what the source holds
     std::uint32_t generation = 0;
     bool busy = false;
     bool spatial = true;
@@ -136,12 +139,13 @@ class Audio : public EngineService<Audio> {
     std::uint64_t started = 0;
     float lastPitch = -1, lastGain = -1;
   };
+  VoiceId Start(std::string_view clip, const PlayParams& p);
   void OpenOutput();
   void LoadContent();
   void UpdateListener(float realDt);
   void UpdateVoices(float realDt);
   void Mix(float realDt);
-  int FreeVoice();
+  int FreeVoice(unsigned buffer);
   float Audibility(const Voice& v) const;
   Voice* Live(VoiceId id);
   const Voice* Live(VoiceId id) const;
@@ -159,10 +163,12 @@ class Audio : public EngineService<Audio> {
   Vec3 listenerPos_{0, 0, 0};
   bool listenerHasLast_ = false;
   bool soundOn_ = true, musicOn_ = true;
+  const class SettingsStore* settingsSeen_ = nullptr;
+  std::uint64_t settingsWrites_ = 0;
   std::uint64_t startCounter_ = 0;
   double samplesOwed_ = 0;
   std::vector<std::int16_t> frame_, captured_;
   bool capture_ = false;
   wav::Stream wav_;
-  std::chrono::nanoseconds updateTime_{0}, mixTime_{0};
+  std::chrono::nanoseconds updateTime_{0}, mixTime_{0}, startsTime_{0}, startsSoFar_{0};
 };
