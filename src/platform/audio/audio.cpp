@@ -472,8 +472,10 @@ void Audio::Render() {
   if (SettingsStore* store = SettingsStore::Find(); store && (store != settingsSeen_ || store->Writes() != settingsWrites_)) {
     settingsSeen_ = store;
     settingsWrites_ = store->Writes();
+    // Sound off silences everything, the music too (the menu has the one
+    // switch); music off silences only the music.
     soundOn_ = store->GetInt("soundOn", 1) != 0;
-    musicOn_ = store->GetInt("musicOn", 1) != 0;
+    musicOn_ = soundOn_ && store->GetInt("musicOn", 1) != 0;
   }
   float realDt = Engine::Current().time().unscaledDeltaTime;
   UpdateListener(realDt);

@@ -85,15 +85,15 @@ TEST_F(AudioTest, MutingInTheSettingsIsHeardOnTheNextFrameAndUnmutingToo) {
   loop.spatial = false;
   audio().Play("song", loop);
   Step(2);
-  SettingsStore::Get().SetInt("soundOn", 0);
-  SettingsStore::Get().SetInt("musicOn", 0);
+  SettingsStore::Get().SetInt("soundOn", 0);  // the one switch of the menu
   std::size_t from = CapturedFrames();
   Step(5);
   auto muted = Mono(from);
-  EXPECT_EQ(Rms(muted), 0) << "silence, exactly";
+  EXPECT_EQ(Rms(muted), 0) << "silence, exactly, the music too";
   EXPECT_FALSE(Audio::PlayAt("tone", Vec3(0))) << "nothing starts while muted";
 
-  SettingsStore::Get().SetInt("soundOn", 1);  // the music stays off
+  SettingsStore::Get().SetInt("soundOn", 1);
+  SettingsStore::Get().SetInt("musicOn", 0);
   from = CapturedFrames();
   Step(5);
   auto back = Mono(from);
