@@ -301,8 +301,22 @@ VoiceId Audio::Start(std::string_view clipName, const PlayParams& p) {
   auto it = clips_.find(clipName);
   if (it == clips_.end()) return {};
   const Clip& clip = it->second;
-  if (clip.group == SoundGroup::Music ? !musicOn_ : !soundOn_) return {};
-  if (!p.loop && clip.group != SoundGroup::Music && !(p.gain > 0)) return {};
+  const bool on = clip.group == SoundGroup::Music ? musicOn_ : soundOn_;
+  // A one-shot missed while muted is gone; a loop starts silent, so that it
+  // is there when the sound comes back on.
+  if (!p.loop && (!on || !(p.gain > 0))) return {};
+  if (clip.group == SoundGroup::Music && p.loop)
+    for (int k = 0; k < kMaxVoices; ++k) {
+      Voice& v = voices_[k];
+      // The same music let go of this frame (its scene was unloaded, the next
+      // one plays it again): it plays on instead of starting over.
+      if (v.busy && v.releasing && v.buffer == clip.buffer) {
+        v.releasing = false;
+        v.generation = v.generation + 1 == 0 ? 1 : v.generation + 1;
+        v.gain = p.gain, v.pitch = p.pitch;
+        return VoiceId{static_cast<std::uint32_t>(k), v.generation};
+      }
+    }
   int i = FreeVoice(clip.buffer);
   if (i < 0) return {};
   Voice& v = voices_[i];
@@ -318,6 +332,8 @@ VoiceId Audio::Start(std::string_view clipName, const PlayParams& p) {
   v.hasLast = false;
   v.started = ++startCounter_;
   v.lastPitch = v.lastGain = -1;
+  v.releasing = false;
+  v.looping = p.loop;
   ALuint s = v.source;
   if (v.buffer != clip.buffer) {
     alSourcei(s, AL_BUFFER, static_cast<ALint>(clip.buffer));
@@ -336,7 +352,7 @@ VoiceId Audio::Start(std::string_view clipName, const PlayParams& p) {
   // first samples already sound as they should.
   float scale = Engine::HasCurrent() ? Engine::Current().time().timeScale : 1.f;
   float pitch = v.pitch * (v.group == SoundGroup::World ? worldPitch_.At(scale) : v.group == SoundGroup::Music ? musicPitch_.At(scale) : 1.f);
-  float gain = v.gain * (v.group == SoundGroup::Music ? musicGain_.At(scale) : 1.f);
+  float gain = on ? v.gain * (v.group == SoundGroup::Music ? musicGain_.At(scale) : 1.f) : 0.f;
   alSourcef(s, AL_PITCH, std::max(0.01f, pitch));
   alSourcef(s, AL_GAIN, gain);
   v.lastPitch = pitch, v.lastGain = gain;
@@ -367,6 +383,10 @@ const Audio::Voice* Audio::Live(VoiceId id) const { return const_cast<Audio*>(th
 
 void Audio::Stop(VoiceId id) {
   if (Voice* v = Live(id)) {
+    if (v->group == SoundGroup::Music && v->looping && !v->releasing) {
+      v->releasing = true;  // stopped in this frame's update unless played again
+      return;
+    }
     alSourceStop(v->source);
     v->busy = false;
     v->follow = {};
@@ -417,6 +437,11 @@ void Audio::UpdateVoices(float realDt) {
   }
   for (Voice& v : voices_) {
     if (!v.busy) continue;
+    if (v.releasing) {
+      alSourceStop(v.source);
+      v.busy = v.releasing = false;
+      continue;
+    }
     ALint state = 0;
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
     if (state == AL_STOPPED) {

@@ -134,6 +134,8 @@ class Audio : public EngineService<Audio> {
     float gain = 1, pitch = 1, refDistance = 2, rolloff = 1;
     Ref<Node> follow;
     bool following = false;
+    bool looping = false;
+    bool releasing = false;  // a music loop let go of, stopped at the next update
     Vec3 position{0, 0, 0};
     bool hasLast = false;
     std::uint64_t started = 0;

@@ -176,3 +176,58 @@ TEST_F(AudioTest, ALoopingSourceStopsWithItsNodeAndAOneShotPlaysOut) {
   Step();
   EXPECT_EQ(audio().BusyVoices(), 1) << "the one-shot goes on where its node was";
 }
+
+// Every level is a new scene with its own music source: the loop plays on
+// across the load instead of starting over, and stops when nothing takes it up.
+TEST_F(AudioTest, TheMusicPlaysOnAcrossASceneLoadAndStopsWhenNoSceneWantsIt) {
+  // 400 Hz for its first half second, 800 Hz after: a restart would be heard.
+  std::vector<float> song(8 * synthRate);
+  double phase = 0;
+  for (std::size_t i = 0; i < song.size(); ++i) {
+    phase += (i < synthRate / 2 ? 400.0 : 800.0) / synthRate;
+    song[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * phase));
+  }
+  audio().AddClip("song", song, SoundGroup::Music);
+  auto musicIn = [&](const char* scene) {
+    Node* n = Make(scene);
+    n->SetActive(false);
+    auto* src = n->AddComponent<AudioSource>();
+    src->clip = "song";
+    src->loop = true;
+    src->spatial = false;
+    n->SetActive(true);
+    return src;
+  };
+  AudioSource* first = musicIn("menu");
+  Step(45);
+  ASSERT_TRUE(first->IsPlaying());
+  engine().NewEmptyScene("level");
+  AudioSource* second = musicIn("level");
+  Step();
+  EXPECT_EQ(audio().BusyVoices(), 1) << "one music, not two";
+  std::size_t from = CapturedFrames();
+  Step(5);
+  auto heard = Mono(from);
+  EXPECT_NEAR(Frequency(heard), 800, 10) << "where it was, not from the start";
+  second->SetEnabled(false);
+  Step();
+  EXPECT_EQ(audio().BusyVoices(), 0);
+}
+
+TEST_F(AudioTest, MusicSwitchedOffAndOnAgainComesBack) {
+  TempDir data("audio-music", TempDir::kGameData);
+  AddTone("song", 400, 8, SoundGroup::Music);
+  SettingsStore::Get().SetInt("musicOn", 0);
+  Step();
+  PlayParams p;
+  p.loop = true;
+  p.spatial = false;
+  VoiceId v = audio().Play("song", p);
+  Step(3);
+  EXPECT_LT(Rms(Mono()), 1e-4);
+  SettingsStore::Get().SetInt("musicOn", 1);
+  std::size_t from = CapturedFrames();
+  Step(3);
+  EXPECT_TRUE(audio().IsPlaying(v));
+  EXPECT_GT(Rms(Mono(from)), 0.05);
+}
