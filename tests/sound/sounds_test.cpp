@@ -10,6 +10,7 @@
 #include "combat/pistol.h"
 #include "combat/shotgun.h"
 #include "control/control_fixture.h"
+#include "health/health.h"
 #include "platform/audio/audio.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -62,6 +63,24 @@ TEST_F(SoundTest, AShippedWeaponsShotIsHeardInItsFrameAndItsBulletWhooshes) {
     engine().Destroy(gun);
     Step();
   }
+}
+
+// The shipped practice dummy: its burst is heard once, however often the
+// dead dummy is hit again.
+TEST_F(SoundTest, ADeathIsHeardOnceThoughTheBodyIsHitAgain) {
+  StartPlay();
+  Node* dummy = engine().Instantiate(engine().Template("prefabs/props/target_dummy.json"), Vec3(0, 0, 3), Quat(1, 0, 0, 0));
+  auto* health = dummy->GetComponent<Health>();
+  ASSERT_NE(health, nullptr);
+  Step(2);
+  const int before = audio().BusyVoices();
+  health->ChangeHealth(-1000);
+  Step();
+  EXPECT_EQ(audio().BusyVoices(), before + 1);
+  health->ChangeHealth(-1000);
+  health->SetCurrentValue(0);
+  Step();
+  EXPECT_EQ(audio().BusyVoices(), before + 1);
 }
 
 // Slow motion is heard when the player stops and when they walk again, not
