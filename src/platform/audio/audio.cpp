@@ -357,6 +357,7 @@ VoiceId Audio::Start(std::string_view clipName, const PlayParams& p) {
   alSourcef(s, AL_GAIN, gain);
   v.lastPitch = pitch, v.lastGain = gain;
   alSourcePlay(s);
+  if (startedSoFarCount_ < kStartedKept) startedSoFar_[startedSoFarCount_++] = &it->first;
   return VoiceId{static_cast<std::uint32_t>(i), v.generation};
 }
 
@@ -512,4 +513,7 @@ void Audio::Render() {
   mixTime_ = t2 - t1;
   startsTime_ = startsSoFar_;
   startsSoFar_ = {};
+  started_ = startedSoFar_;
+  startedCount_ = startedSoFarCount_;
+  startedSoFarCount_ = 0;
 }

@@ -18,6 +18,7 @@
 /// Outputs: Loopback (headless runs and tests: deterministic, no sound card),
 /// Device (the windowed game; with no device it goes on silent after one
 /// warning), or None.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -113,6 +114,12 @@ class Audio : public EngineService<Audio> {
   void SetCapture(bool on) { capture_ = on; }
   const std::vector<std::int16_t>& Captured() const { return captured_; }
 
+  /// The clips started in the last frame, by name (what the trace lists).
+  template <class F>
+  void ForEachStarted(F&& f) const {
+    for (int i = 0; i < startedCount_; ++i) f(*started_[i]);
+  }
+
   /// Game-thread cost of the last frame, apart from the mixing: the sounds
   /// started since the frame before, and the listener and voices updated.
   std::chrono::nanoseconds StartsTime() const { return startsTime_; }
@@ -172,5 +179,10 @@ class Audio : public EngineService<Audio> {
   std::vector<std::int16_t> frame_, captured_;
   bool capture_ = false;
   wav::Stream wav_;
+  // Names of the clips started, this frame so far and the last whole frame;
+  // they point at the clip table's keys, so keeping them allocates nothing.
+  static constexpr int kStartedKept = 64;
+  std::array<const std::string*, kStartedKept> startedSoFar_{}, started_{};
+  int startedSoFarCount_ = 0, startedCount_ = 0;
   std::chrono::nanoseconds updateTime_{0}, mixTime_{0}, startsTime_{0}, startsSoFar_{0};
 };
