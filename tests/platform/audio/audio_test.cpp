@@ -2,6 +2,7 @@
 
 #include "audio_fixture.h"
 #include "platform/audio/audio_source.h"
+#include "platform/render/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
 
@@ -230,4 +231,57 @@ TEST_F(AudioTest, MusicSwitchedOffAndOnAgainComesBack) {
   Step(3);
   EXPECT_TRUE(audio().IsPlaying(v));
   EXPECT_GT(Rms(Mono(from)), 0.05);
+}
+
+// The listener is the main camera: a sound on its right is heard on the
+// right, and turning round puts it on the left.
+TEST_F(AudioTest, TheListenerHearsFromTheMainCamerasPlaceAndFacing) {
+  AddTone("tone", 500, 5, SoundGroup::World);
+  Node* eye = Make("Main Camera");
+  eye->tag = "MainCamera";
+  eye->AddComponent<Camera>();
+  eye->SetPosition(Vec3(10, 0, 0));
+  PlayParams p;
+  p.loop = true;
+  p.position = Vec3(13, 0, 0);  // three metres along +x: the right of a camera facing +z
+  audio().Play("tone", p);
+  auto sides = [&] {
+    std::size_t from = Audio::Find()->Captured().size();
+    Step(5);
+    const auto& c = Audio::Find()->Captured();
+    double l = 0, r = 0;
+    for (std::size_t i = from + 1470; i + 1 < c.size(); i += 2) l += std::abs(c[i]), r += std::abs(c[i + 1]);
+    return std::pair{l, r};
+  };
+  Step();
+  auto [l1, r1] = sides();
+  EXPECT_GT(r1, 2 * l1) << "on the right";
+  eye->SetRotation(math::FromEuler(Vec3(0, 180, 0)));
+  auto [l2, r2] = sides();
+  EXPECT_GT(l2, 2 * r2) << "turned round: on the left";
+}
+
+// The music thins in slow motion: its highs go through a low-pass, its lows
+// much less.
+TEST_F(AudioTest, InSlowMotionTheMusicLosesItsHighs) {
+  AddTone("high", 7000, 8, SoundGroup::Music);
+  AddTone("low", 150, 8, SoundGroup::Music);
+  PlayParams p;
+  p.loop = true;
+  p.spatial = false;
+  auto level = [&](const char* clip, float scale) {
+    engine().time().timeScale = scale;
+    VoiceId v = audio().Play(clip, p);
+    Step(2);
+    std::size_t from = CapturedFrames();
+    Step(6);
+    audio().Stop(v);
+    Step();
+    return Rms(Mono(from));
+  };
+  double highRatio = level("high", 0.05f) / level("high", 1);
+  double lowRatio = level("low", 0.05f) / level("low", 1);
+  EXPECT_LT(highRatio, 0.45);
+  EXPECT_GT(lowRatio, 0.6);
+  EXPECT_GT(lowRatio, 2 * highRatio);
 }
