@@ -362,11 +362,9 @@ VoiceId Audio::Start(std::string_view clipName, const PlayParams& p) {
 }
 
 VoiceId Audio::PlayAt(std::string_view clip, Vec3 position, float gain) {
-  Audio* a = Find();
-  if (!a) a = &Get();
   PlayParams p;
   p.position = position, p.gain = gain;
-  return a->Play(clip, p);
+  return Get().Play(clip, p);
 }
 
 VoiceId Audio::PlayUi(std::string_view clip, float gain) {

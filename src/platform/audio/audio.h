@@ -81,7 +81,6 @@ class Audio : public EngineService<Audio> {
   ~Audio() override;
   SystemSlot Slot() const override { return SystemSlot::Audio; }
   void Render() override;
-  void SceneLoaded() override {}
 
   /// Starts `clip` on a free (or the quietest) voice; none when the clip is
   /// unknown, its group is muted, or there is no output.

@@ -13,6 +13,11 @@
 ///                   "lowpass": Hz, "lowpassEnd": Hz, "highpass": Hz, "q": 0.707,
 ///                   "drive": 0.., "seed": n,
 ///                   "sequence": { "bpm": n, "steps": n per beat, "notes": [midi or null] } } ] }
+/// The envelope rises linearly over `attack`, holds for `hold`, then falls
+/// exponentially with time constant `decay`; in a sequence it restarts on each
+/// note and a rest lets the last note ring. "comment" is allowed anywhere.
+/// Group: world sounds follow slowed time, ui sounds keep their pitch, music
+/// follows a gentler curve and is low-passed (content/sounds/mix.json).
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
