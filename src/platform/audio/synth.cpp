@@ -75,6 +75,11 @@ float Envelope(const Layer& l, float t) {
   return l.decay > 0 ? std::exp(-t / l.decay) : 0.f;
 }
 
+template <std::size_t N>
+bool Known(const char* const (&names)[N], const std::string& key) {
+  return std::find_if(std::begin(names), std::end(names), [&](const char* n) { return key == n; }) != std::end(names);
+}
+
 float MidiHz(int note) { return 440.f * std::pow(2.f, (note - 69) / 12.f); }
 
 /// Adds one layer into `out`.
@@ -147,9 +152,8 @@ Sound Parse(const std::string& name, const nlohmann::json& j) {
     s.loop = lp->get<bool>();
   }
   static const char* kTop[] = {"group", "duration", "peak", "loop", "layers", "comment"};
-  for (auto& [k, v] : j.items())
-    if (std::find_if(std::begin(kTop), std::end(kTop), [&](const char* n) { return k == n; }) == std::end(kTop))
-      throw SynthError(name + "/" + k + ": unknown field");
+  for (auto& item : j.items())
+    if (!Known(kTop, item.key())) throw SynthError(name + "/" + item.key() + ": unknown field");
   auto layers = j.find("layers");
   if (layers == j.end() || !layers->is_array() || layers->empty())
     throw SynthError(name + "/layers: expected a list of at least one layer");
@@ -159,9 +163,8 @@ Sound Parse(const std::string& name, const nlohmann::json& j) {
     if (!lj.is_object()) throw SynthError(where + ": expected an object");
     static const char* kKnown[] = {"wave", "freq", "freqEnd", "sweep", "gain", "start", "attack", "hold", "decay",
                                    "lowpass", "lowpassEnd", "highpass", "q", "drive", "seed", "sequence", "comment"};
-    for (auto& [k, v] : lj.items())
-      if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* n) { return k == n; }) == std::end(kKnown))
-        throw SynthError(where + "/" + k + ": unknown field");
+    for (auto& item : lj.items())
+      if (!Known(kKnown, item.key())) throw SynthError(where + "/" + item.key() + ": unknown field");
     Layer l;
     if (auto w = lj.find("wave"); w != lj.end()) {
       if (!w->is_string()) throw SynthError(where + "/wave: expected a name");
