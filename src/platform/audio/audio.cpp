@@ -362,12 +362,14 @@ VoiceId Audio::Start(std::string_view clipName, const PlayParams& p) {
 }
 
 VoiceId Audio::PlayAt(std::string_view clip, Vec3 position, float gain) {
+  if (clip.empty()) return {};  // no sound authored: no service made for it
   PlayParams p;
   p.position = position, p.gain = gain;
   return Get().Play(clip, p);
 }
 
 VoiceId Audio::PlayUi(std::string_view clip, float gain) {
+  if (clip.empty()) return {};
   PlayParams p;
   p.spatial = false, p.gain = gain;
   return Get().Play(clip, p);

@@ -1,7 +1,6 @@
 #include "platform/ui/button.h"
 
 #include "platform/audio/audio.h"
-
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
 #include "platform/engine/node_origin.h"
