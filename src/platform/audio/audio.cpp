@@ -403,6 +403,15 @@ void Audio::SetPitch(VoiceId id, float pitch) {
   if (Voice* v = Live(id)) v->pitch = pitch;
 }
 
+void Audio::PauseChanged(bool paused) {
+  // The loopback device only mixes when a frame asks; the sound card's own
+  // thread would play on (loops, the music) while nothing else moves.
+  if (output_ != Output::Device || !device_ || !alcIsExtensionPresent(Dev(device_), "ALC_SOFT_pause_device")) return;
+  auto fn = reinterpret_cast<void(ALC_APIENTRY*)(ALCdevice*)>(
+      alcGetProcAddress(Dev(device_), paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+  if (fn) fn(Dev(device_));
+}
+
 void Audio::UpdateListener(float realDt) {
   Camera* cam = Camera::Main();
   Node* n = cam ? cam->node() : nullptr;

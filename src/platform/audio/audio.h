@@ -81,6 +81,8 @@ class Audio : public EngineService<Audio> {
   ~Audio() override;
   SystemSlot Slot() const override { return SystemSlot::Audio; }
   void Render() override;
+  /// In the background the sound card's device is paused with the frames.
+  void PauseChanged(bool paused) override;
 
   /// Starts `clip` on a free (or the quietest) voice; none when the clip is
   /// unknown, its group is muted, or there is no output.

@@ -108,7 +108,8 @@ class Engine {
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
   /// While paused (the app is in the background) Tick does nothing.
-  void SetPaused(bool paused) { paused_ = paused; }
+  /// Services hear of it (the sound stops with the frames).
+  void SetPaused(bool paused);
   bool Paused() const { return paused_; }
 
   // ---- services ----

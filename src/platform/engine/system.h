@@ -32,6 +32,9 @@ class EngineSystem {
   virtual void Tweens(float scaledDt, float realDt) {}
   /// After OnLateFrame and end-of-frame destruction.
   virtual void Render() {}
+  /// The engine stopped running frames (the app went to the background) or
+  /// started again: what runs on its own (the sound card) stops or resumes.
+  virtual void PauseChanged(bool paused) {}
   /// The active scene is about to be destroyed for a scene load.
   virtual void SceneUnloading() {}
   /// A scene has been loaded and its scripts created.
