@@ -31,6 +31,9 @@ add_library(deps::recast INTERFACE IMPORTED)
 target_include_directories(deps::recast INTERFACE ${RECAST_INCLUDE}/recastnavigation)
 target_link_libraries(deps::recast INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
 
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+add_library(deps::openal ALIAS PkgConfig::OPENAL)
+
 find_path(STB_INCLUDE stb/stb_image_write.h REQUIRED)
 find_library(STB_LIB stb REQUIRED)
 add_library(deps::stb INTERFACE IMPORTED)

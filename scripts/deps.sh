@@ -12,7 +12,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev
-  libsqlite3-dev libstb-dev fonts-dejavu-core libcli11-dev
+  libsqlite3-dev libstb-dev fonts-dejavu-core libcli11-dev libopenal-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev llvm-14
   locales

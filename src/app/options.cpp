@@ -48,6 +48,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_flag("--reset", o.reset, "delete every stored setting before starting");
   app.add_flag("--startup-times", o.startupTimes, "print to stderr where the start-up went, at the first menu frame");
   app.add_flag("--print-settings", o.printSettings, "print every stored key as JSON, then exit");
+  app.add_option("--audio-out", o.audioOut, "write what the game played to this WAV (16-bit PCM)");
+  app.add_option("--render-sound", o.renderSound, "render one sound of content/sounds/ to a WAV, then exit")
+      ->expected(2)
+      ->type_name("NAME FILE");
+  std::string renderScale;
+  auto* scaleOpt = app.add_option("--render-scale", renderScale,
+                                  "with --render-sound: as the game plays it at this time scale (0.05 is slow motion)");
   app.add_option("--set-int", setInt, "store KEY=VALUE as an int (repeatable), then exit");
   app.add_option("--set-float", setFloat, "store KEY=VALUE as a float (repeatable), then exit");
   try {
@@ -85,6 +92,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     auto v = ParseUnsigned(*text, kSeedMax);
     if (!v) return error(RangeError(flag, *text, std::uint64_t{0}, kSeedMax));
     *out = *v;
+  }
+  if (*scaleOpt) {
+    auto f = ParseFloat(renderScale);
+    if (!f || !(*f >= 0.01f && *f <= 1.f)) return error("--render-scale " + renderScale + ": expected a time scale from 0.01 to 1");
+    o.renderScale = *f;
   }
   for (auto& s : setInt) {
     std::string k, v;

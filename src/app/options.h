@@ -27,6 +27,9 @@ struct Options {
   bool reset = false;
   bool printSettings = false;
   bool startupTimes = false;  ///< print where start-up went, at the first menu frame
+  std::string audioOut;                  ///< --audio-out: a WAV of what was played
+  std::vector<std::string> renderSound;  ///< --render-sound NAME FILE
+  std::optional<float> renderScale;      ///< with --render-sound: as heard at this time scale
   std::vector<std::pair<std::string, int>> setInts;
   std::vector<std::pair<std::string, float>> setFloats;
 };

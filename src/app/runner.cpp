@@ -8,6 +8,7 @@
 #include <new>
 #include <nlohmann/json.hpp>
 
+#include "app/audio_setup.h"
 #include "app/autoplay.h"
 #include "app/content_root.h"
 #include "app/icon.h"
@@ -21,6 +22,7 @@
 #include "flow/game_manager.h"
 #include "flow/level_check.h"
 #include "platform/analytics/analytics.h"
+#include "platform/audio/audio.h"
 #include "platform/engine/content.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/journal.h"
@@ -102,6 +104,8 @@ int RunStillshot(int argc, char** argv) {
   };
   money_locale::LoadFromEnvironment();
   if (!opt.previewLevel.empty()) return opt.contentDir.empty() ? noContent() : RunLevelPreview(opt);
+  if (!opt.renderSound.empty()) return opt.contentDir.empty() ? noContent() : RenderSound(opt);
+  ConfigureAudio(opt);
 
   if (!opt.dataDir.empty()) SettingsStore::SetDataDir(opt.dataDir);
   if (opt.reset) SettingsStore::Get().DeleteAll();
@@ -163,6 +167,7 @@ int RunStillshot(int argc, char** argv) {
     engine.SetContentRoot(opt.contentDir);
     Input& input = Input::Get();
     SettingsSaver::Get();
+    Audio::Get();  // the sounds are rendered at start, and a missing device warned about once
     display.Attach(engine);
     startup.Mark("renderer");
     bool scriptQuit = false;

@@ -9,6 +9,7 @@ void BulletWeapon::ReflectBulletWeapon(Fields& f) {
   f("bulletSpeed", bulletSpeed);
   f("bulletRange", bulletRange);
   f("bulletLifetime", bulletLifetime);
+  f("shotSound", shotSound);
 }
 
 void BulletWeapon::FireFrom(Node* muzzle, Vec3 aim) {

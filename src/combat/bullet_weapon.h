@@ -1,6 +1,8 @@
 #pragma once
 /// What the pistol and the shotgun share: the bullet they clone and the
 /// numbers they hand it, and the muzzle flash.
+#include <string>
+
 #include "combat/bullet.h"
 #include "combat/weapon_type.h"
 #include "platform/engine/node.h"
@@ -20,6 +22,8 @@ class BulletWeapon : public WeaponType {
   float bulletRange = 10;
   /// Seconds of game time.
   float bulletLifetime = 3;
+  /// Heard at the muzzle once a shot (a sound of content/sounds/).
+  std::string shotSound;
 
   /// Seconds of game time a muzzle flash stays.
   static constexpr float kFlashLife = 1.f;

@@ -1,5 +1,6 @@
 #include "combat/pistol.h"
 #include "combat/shotgun.h"
+#include "platform/audio/audio.h"
 #include "platform/engine/random.h"
 #include "platform/engine/registry.h"
 
@@ -12,7 +13,10 @@ void Pistol::Reflect(Fields& f) {
   ReflectBulletWeapon(f);
 }
 
-void Pistol::IntilizeAttack(Vec3 target) { FireFrom(nuzzlePos.get(), target); }
+void Pistol::IntilizeAttack(Vec3 target) {
+  if (Node* muzzle = nuzzlePos.get()) Audio::PlayAt(shotSound, muzzle->Position());
+  FireFrom(nuzzlePos.get(), target);
+}
 
 void Shotgun::Reflect(Fields& f) {
   WeaponType::Reflect(f);
@@ -21,5 +25,6 @@ void Shotgun::Reflect(Fields& f) {
 }
 
 void Shotgun::IntilizeAttack(Vec3 target) {
+  if (!nuzzlePos.empty() && nuzzlePos[0]) Audio::PlayAt(shotSound, nuzzlePos[0]->Position());
   for (const SceneNode& muzzle : nuzzlePos) FireFrom(muzzle.get(), target + Random::OnUnitSphere() * kSpread);
 }

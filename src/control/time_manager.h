@@ -53,6 +53,7 @@ class TimeManager : public Service<TimeManager> {
 
   /// The movement state of the player's character, read every frame.
   void SetMovementState(bool moving) { isMoving = moving; }
+  bool IsMoving() const { return isMoving; }
   /// Full speed at once, held for `fireDelay` seconds of game time (a
   /// second call restarts the window); then easing resumes.
   void FireAction();

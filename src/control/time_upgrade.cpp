@@ -1,5 +1,6 @@
 #include "control/time_upgrade.h"
 
+#include "platform/audio/audio.h"
 #include "platform/engine/registry.h"
 #include "platform/tween/tweens.h"
 
@@ -18,5 +19,6 @@ void TimeUpgrade::OnStart() {
 }
 
 void TimeUpgrade::KillTween() {
+  Audio::PlayAt(pickupSound, node()->Position());
   if (Node* c = clock.get()) Tweens::Get().Kill(c, false);
 }

@@ -1,6 +1,8 @@
 #pragma once
 /// The clock pickup of the second tutorial level: it bobs and spins, in game
 /// time, until the tutorial collects it and calls `KillTween`.
+#include <string>
+
 #include "core/ref.h"
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
@@ -14,11 +16,14 @@ class TimeUpgrade : public Script {
   float rotateSpeed = 1;
   /// Seconds for one rise, and again for one fall, of the bob.
   float moveSpeed = 5;
+  /// Heard when the clock is collected.
+  std::string pickupSound = "clock_pickup";
 
   void Reflect(Fields& f) override {
     f("clock", clock);
     f("rotateSpeed", rotateSpeed);
     f("moveSpeed", moveSpeed);
+    f("pickupSound", pickupSound);
   }
   void OnStart() override;
 

@@ -67,7 +67,8 @@ TEST(KeptFuzzInputs, InputScriptsParseOrNameTheFileAndTheLine) {
 // (the shipped prefabs they refer to resolve there) or it starts from errors.
 TEST(KeptFuzzInputs, ShippedContentLoadsInTheFuzzContentRoot) {
   for (auto& f : FilesIn(fs::path(STILLSHOT_DEFAULT_CONTENT))) {
-    if (f.extension() != ".json" || f.filename() == "build.json") continue;
+    // Sound descriptions are no scene or prefab files.
+    if (f.extension() != ".json" || f.filename() == "build.json" || f.parent_path().filename() == "sounds") continue;
     SCOPED_TRACE(f.string());
     std::string bytes = Read(f);
     fuzz::Outcome r = fuzz::LoadContent(Bytes(bytes), bytes.size());

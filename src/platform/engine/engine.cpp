@@ -38,6 +38,12 @@ Engine::~Engine() {
 
 Engine& Engine::Current() { return *current; }
 
+void Engine::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  for (auto& [type, s] : systems_) s->PauseChanged(paused);
+}
+
 bool Engine::HasCurrent() { return current != nullptr; }
 
 void Engine::Destroy(Object* obj, float delay) {

@@ -117,7 +117,8 @@ class Engine {
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
   /// While paused (the app is in the background) Tick does nothing.
-  void SetPaused(bool paused) { paused_ = paused; }
+  /// Services hear of it (the sound stops with the frames).
+  void SetPaused(bool paused);
   bool Paused() const { return paused_; }
   /// The game's pause (see the frame order above): frames go on, game time
   /// stands still. Takes effect from the next phase of the frame it is set in.

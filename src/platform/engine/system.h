@@ -11,6 +11,7 @@ enum class SystemSlot {
   Other,           ///< any service not named here (tests' spies)
   Animation,       ///< Frame: poses from what the agents and scripts did this frame
   VirtualCameras,  ///< Frame: the blend, after everything that moves what cameras follow
+  Audio,           ///< Render: listener and voices where this frame left things, then the mix
   Render,          ///< Frame: particles; Render: the picture, last of all
 };
 
@@ -31,6 +32,9 @@ class EngineSystem {
   virtual void Tweens(float scaledDt, float realDt) {}
   /// After OnLateFrame and end-of-frame destruction.
   virtual void Render() {}
+  /// The engine stopped running frames (the app went to the background) or
+  /// started again: what runs on its own (the sound card) stops or resumes.
+  virtual void PauseChanged(bool paused) {}
   /// The active scene is about to be destroyed for a scene load.
   virtual void SceneUnloading() {}
   /// A scene has been loaded and its scripts created.

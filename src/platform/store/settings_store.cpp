@@ -260,21 +260,25 @@ float SettingsStore::GetFloat(const std::string& key, float fallback) {
 
 void SettingsStore::SetInt(const std::string& key, int value) {
   std::lock_guard<std::mutex> g(mutex_);
+  ++writes_;
   Change(key, Stored{Type::Int, value, 0.0});
 }
 
 void SettingsStore::SetFloat(const std::string& key, float value) {
   std::lock_guard<std::mutex> g(mutex_);
+  ++writes_;
   Change(key, Stored{Type::Float, 0, static_cast<double>(value)});
 }
 
 void SettingsStore::DeleteKey(const std::string& key) {
   std::lock_guard<std::mutex> g(mutex_);
+  ++writes_;
   Change(key, std::nullopt);
 }
 
 void SettingsStore::DeleteAll() {
   std::lock_guard<std::mutex> g(mutex_);
+  ++writes_;
   held_.clear();
   heldClear_ = true;
   SaveLocked();

@@ -10,6 +10,7 @@
 /// memory, every read sees it, and Save writes it once the file takes writes
 /// again (the game calls it every frame). The first failure of a run of them
 /// is warned about once.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -78,10 +79,14 @@ class SettingsStore {
   void SetPatience(std::chrono::milliseconds patience);
   /// Changes made this run that are not in the file yet.
   std::size_t Unsaved();
+  /// Counts this process's writes (set, delete): a reader polling a key every
+  /// frame reads it again only when this moved, without a query each frame.
+  std::uint64_t Writes() const { return writes_.load(std::memory_order_relaxed); }
   /// Why values are not being saved ("" while they are).
   std::string Problem();
 
  private:
+  std::atomic<std::uint64_t> writes_{0};
   struct Stored {
     Type type;
     std::int64_t i;

@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 
+#include "platform/audio/audio.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
 #include "platform/engine/node_origin.h"
@@ -63,5 +64,6 @@ void Button::OnPointerUp(const PointerEvent&) {
 
 void Button::OnClick(const PointerEvent&) {
   if (!interactable_ || !IsActiveAndEnabled()) return;
+  if (!clickSound.empty()) Audio::PlayUi(clickSound);
   Invoke();
 }

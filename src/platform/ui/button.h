@@ -35,6 +35,8 @@ class Button : public Component, public UiPointerDownHandler, public UiPointerUp
   Rgba normalColor{1, 1, 1, 1};
   Rgba pressedColor{0.78f, 0.78f, 0.78f, 1};
   Rgba disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  /// Heard on each click (a UI sound of content/sounds/; "" for none).
+  std::string clickSound = "ui_tap";
 
   void Reflect(Fields& f) override {
     f("interactable", interactable_);
@@ -43,6 +45,7 @@ class Button : public Component, public UiPointerDownHandler, public UiPointerUp
     f("pressedColor", pressedColor);
     f("disabledColor", disabledColor);
     f("onClick", calls_);
+    f("clickSound", clickSound);
   }
   void OnCreate() override;
   void OnEnable() override;
