@@ -412,6 +412,18 @@ void Audio::PauseChanged(bool paused) {
   if (fn) fn(Dev(device_));
 }
 
+void Audio::HoldWorld(bool hold) {
+  worldHeld_ = hold;
+  // A paused source keeps its place and is no ended one: the voice stays busy.
+  for (Voice& v : voices_) {
+    if (!v.busy || v.group != SoundGroup::World) continue;
+    ALint state = 0;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (hold && state == AL_PLAYING) alSourcePause(v.source);
+    if (!hold && state == AL_PAUSED) alSourcePlay(v.source);
+  }
+}
+
 void Audio::UpdateListener(float realDt) {
   Camera* cam = Camera::Main();
   Node* n = cam ? cam->node() : nullptr;
@@ -512,6 +524,7 @@ void Audio::Render() {
     soundOn_ = store->GetInt("soundOn", 1) != 0;
     musicOn_ = soundOn_ && store->GetInt("musicOn", 1) != 0;
   }
+  if (bool hold = Engine::Current().GamePaused(); hold != worldHeld_) HoldWorld(hold);
   float realDt = Engine::Current().time().unscaledDeltaTime;
   UpdateListener(realDt);
   UpdateVoices(realDt);

@@ -83,6 +83,8 @@ class Audio : public EngineService<Audio> {
   void Render() override;
   /// In the background the sound card's device is paused with the frames.
   void PauseChanged(bool paused) override;
+  /// While the game is paused (the pause overlay) world sounds wait where they
+  /// are and go on when it resumes; the music and interface sounds play on.
 
   /// Starts `clip` on a free (or the quietest) voice; none when the clip is
   /// unknown, its group is muted, or there is no output.
@@ -152,6 +154,7 @@ class Audio : public EngineService<Audio> {
   VoiceId Start(std::string_view clip, const PlayParams& p);
   void OpenOutput();
   void LoadContent();
+  void HoldWorld(bool hold);
   void UpdateListener(float realDt);
   void UpdateVoices(float realDt);
   void Mix(float realDt);
@@ -173,6 +176,7 @@ class Audio : public EngineService<Audio> {
   Vec3 listenerPos_{0, 0, 0};
   bool listenerHasLast_ = false;
   bool soundOn_ = true, musicOn_ = true;
+  bool worldHeld_ = false;  // the game is paused: world sounds wait with it
   const class SettingsStore* settingsSeen_ = nullptr;
   std::uint64_t settingsWrites_ = 0;
   std::uint64_t startCounter_ = 0;

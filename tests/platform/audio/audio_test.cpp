@@ -154,6 +154,31 @@ TEST_F(AudioTest, ASourceFollowingAMovingNodeIsBentByDoppler) {
   }
 }
 
+// The pause overlay stops the game: a world sound waits with it and goes on
+// where it was, while an interface sound (the overlay's own taps) is heard.
+TEST_F(AudioTest, WhileTheGameIsPausedWorldSoundsWaitAndInterfaceSoundsPlay) {
+  AddTone("tone", 500, 3, SoundGroup::World);
+  AddTone("tick", 800, 3, SoundGroup::Ui);
+  VoiceId world = Audio::PlayAt("tone", Vec3(0, 0, 1));
+  Step(5);
+  engine().SetGamePaused(true);
+  Step(2);
+  std::size_t from = CapturedFrames();
+  Step(10);
+  EXPECT_LT(Rms(Mono(from)), 1e-3) << "the world sound is silent while paused";
+  EXPECT_TRUE(audio().IsPlaying(world)) << "and not ended";
+  VoiceId tap = Audio::PlayUi("tick");
+  from = CapturedFrames();
+  Step(5);
+  EXPECT_GT(Rms(Mono(from)), 0.02) << "the overlay's tap is heard";
+  audio().Stop(tap);
+  engine().SetGamePaused(false);
+  Step(2);
+  from = CapturedFrames();
+  Step(10);
+  EXPECT_NEAR(Frequency(Mono(from)), 500, 10) << "the world sound goes on after the pause";
+}
+
 TEST_F(AudioTest, ALoopingSourceStopsWithItsNodeAndAOneShotPlaysOut) {
   AddTone("tone", 500, 3, SoundGroup::World);
   // As content makes them: the fields are set before the node is active.
