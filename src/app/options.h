@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/quality.h"
+
 struct Options {
   bool headless = false;
   std::optional<int> fps;  ///< fixed real frame time 1/fps
@@ -22,7 +24,9 @@ struct Options {
   std::string previewLevel;
   bool reset = false;
   bool printSettings = false;
-  bool startupTimes = false;  ///< print where start-up went, at the first menu frame
+  bool startupTimes = false;
+  std::optional<QualityTier> quality;  ///< a forced rendering tier
+  std::string frameTimes;              ///< where each frame's work time goes  ///< print where start-up went, at the first menu frame
   std::vector<std::pair<std::string, int>> setInts;
   std::vector<std::pair<std::string, float>> setFloats;
 };

@@ -1,0 +1,34 @@
+#pragma once
+/// Where the 3D picture is drawn: a colour texture the size of the canvas
+/// with depth and stencil, multisampled (then resolved into the texture) or
+/// not. A frame may draw into only the lower-left part of it (dynamic
+/// resolution): changing that share costs nothing, changing the canvas size
+/// or the sample count makes new buffers.
+#include <GLES3/gl3.h>
+
+class GlSceneTarget {
+ public:
+  GlSceneTarget() = default;
+  ~GlSceneTarget();
+  GlSceneTarget(const GlSceneTarget&) = delete;
+  GlSceneTarget& operator=(const GlSceneTarget&) = delete;
+
+  /// Buffers of `width` x `height` with up to `samples` samples (0: none).
+  /// Falls back to no multisampling where the driver refuses it.
+  void Ensure(int width, int height, int samples);
+  void Free();
+  /// Binds the framebuffer the scene draws into.
+  void BindForDrawing() const;
+  /// Makes the lower-left `w` x `h` pixels readable through Texture().
+  void Resolve(int w, int h) const;
+
+  GLuint Texture() const { return texture_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Samples() const { return samples_; }
+
+ private:
+  int width_ = 0, height_ = 0, samples_ = 0, asked_ = -1;
+  GLuint texture_ = 0, textureFbo_ = 0, depth_ = 0;  // depth_ on textureFbo_ when single-sampled
+  GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+};
