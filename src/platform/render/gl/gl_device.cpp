@@ -36,7 +36,6 @@ GlRenderDevice::GlRenderDevice(Surface surface) : surface_(std::move(surface)) {
     GlProgramCache cache(surface_.programCache);
     const std::string litVs = gl_shaders::WithDefines(gl_shaders::kLitVs, "#define PIXEL_LIGHTING 0\n");
     const std::string litFs = gl_shaders::WithDefines(gl_shaders::kLitFs, "#define PIXEL_LIGHTING 0\n");
-    const std::string plainFs = gl_shaders::WithDefines(gl_shaders::kPostFs, "#define ABERRATION 0\n");
     // Every tier's programs are made now: a tier change mid-run must not
     // stall a frame on a compile, and the kept set stays whole.
     ok_ = shadow_.Build("shadow", gl_shaders::kShadowVs, gl_shaders::kShadowFs, &cache) &&
@@ -44,7 +43,7 @@ GlRenderDevice::GlRenderDevice(Surface surface) : surface_(std::move(surface)) {
           litVertex_.Build("lit per vertex", litVs.c_str(), litFs.c_str(), &cache) &&
           outline_.Build("outline", gl_shaders::kOutlineVs, gl_shaders::kFlatFs, &cache) && sky_.Init(&cache) &&
           post_.Build("post", gl_shaders::kFullscreenVs, gl_shaders::kPostFs, &cache) &&
-          postPlain_.Build("post plain", gl_shaders::kFullscreenVs, plainFs.c_str(), &cache) &&
+          vignette_.Init(&cache) &&
           particle_.Build("particles", gl_shaders::kParticleVs, gl_shaders::kParticleFs, &cache) && ui_.Init(&cache);
     // A set that failed to build is not worth keeping: the next run compiles again.
     if (ok_) cache.Save();
@@ -368,19 +367,28 @@ void GlRenderDevice::DrawPost(const FrameDrawList& f) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  // Without a split the three reads of the aberration pass are one.
-  const bool split = settings_.aberration && f.post.aberration > 0;
-  GlProgram& post = split ? post_ : postPlain_;
-  post.Use();
+  if (!settings_.aberration || f.post.aberration <= 0) {
+    // A copy is the driver's fastest way up to the canvas, far cheaper on a
+    // CPU rasteriser than a shader over every pixel.
+    const int to[4] = {canvas_.x, canvas_.y, canvas_.width, canvas_.height};
+    target_.CopyToScreen(sceneW_, sceneH_, to);
+    ++drawCalls_;
+    if (f.post.vignette > 0) {
+      vignette_.Draw(f.post.vignette, f.post.vignetteColor);
+      ++drawCalls_;
+    }
+    return;
+  }
+  post_.Use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, target_.Texture());
   const float tw = static_cast<float>(target_.Width()), th = static_cast<float>(target_.Height());
-  post.Set("uScene", 0);
-  post.Set("uUvScale", Vec2(sceneW_ / tw, sceneH_ / th));
-  post.Set("uUvMax", Vec2((sceneW_ - 0.5f) / tw, (sceneH_ - 0.5f) / th));
-  post.Set("uVignette", f.post.vignette);
-  post.Set("uVignetteColor", f.post.vignetteColor);
-  post.Set("uAberration", f.post.aberration);
+  post_.Set("uScene", 0);
+  post_.Set("uUvScale", Vec2(sceneW_ / tw, sceneH_ / th));
+  post_.Set("uUvMax", Vec2((sceneW_ - 0.5f) / tw, (sceneH_ - 0.5f) / th));
+  post_.Set("uVignette", f.post.vignette);
+  post_.Set("uVignetteColor", f.post.vignetteColor);
+  post_.Set("uAberration", f.post.aberration);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;

@@ -2,9 +2,10 @@
 /// The GLES 3 renderer. Per frame: the sun's shadow map, lit meshes with fog
 /// into the scene target, the sky dome behind them, outlines (stencil
 /// masked, pushed out a fixed number of pixels), particles as camera-facing
-/// quads, then a full-screen pass with chromatic aberration and vignette
-/// that scales the scene up into the letterboxed canvas, and the interface
-/// on top at the canvas's own resolution.
+/// quads; then the scene scaled up into the letterboxed canvas, through a
+/// full-screen pass while chromatic aberration splits its channels, else
+/// copied with the vignette blended over it; and the interface on top at
+/// the canvas's own resolution.
 ///
 /// How much of that it does is the quality tier's (quality.h); how large
 /// the scene picture is, a share of the canvas from 0.5 to 1 on each axis,
@@ -27,6 +28,7 @@
 #include "platform/render/gl/gl_program_cache.h"
 #include "platform/render/gl/gl_scene_target.h"
 #include "platform/render/gl/gl_sky.h"
+#include "platform/render/gl/gl_vignette.h"
 #include "platform/render/gl/gl_ui_pass.h"
 #include "platform/render/render_device.h"
 
@@ -72,9 +74,10 @@ class GlRenderDevice : public RenderDevice {
   Surface surface_;
   bool ok_ = false;
   GlProgramCache::Stats cacheStats_;
-  GlProgram shadow_, litPixel_, litVertex_, outline_, post_, postPlain_, particle_;
+  GlProgram shadow_, litPixel_, litVertex_, outline_, post_, particle_;
   GlUiPass ui_;
   GlSky sky_;
+  GlVignette vignette_;
   GlMeshCache meshes_;
   GLuint emptyVao_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;

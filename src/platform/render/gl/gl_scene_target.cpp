@@ -71,3 +71,11 @@ void GlSceneTarget::Resolve(int w, int h) const {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, textureFbo_);
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
+
+void GlSceneTarget::CopyToScreen(int w, int h, const int to[4]) const {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, textureFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, w, h, to[0], to[1], to[0] + to[2], to[1] + to[3], GL_COLOR_BUFFER_BIT,
+                    w == to[2] && h == to[3] ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}

@@ -21,6 +21,9 @@ class GlSceneTarget {
   void BindForDrawing() const;
   /// Makes the lower-left `w` x `h` pixels readable through Texture().
   void Resolve(int w, int h) const;
+  /// Copies the resolved lower-left `w` x `h` pixels, filtered, onto the
+  /// rectangle `to` (x, y, width, height) of the window's framebuffer.
+  void CopyToScreen(int w, int h, const int to[4]) const;
 
   GLuint Texture() const { return texture_; }
   int Width() const { return width_; }

@@ -211,12 +211,9 @@ void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 // Scales the scene picture (drawn into the lower-left share uUvScale of its
-// target) up to the canvas. ABERRATION 0 reads the picture once: the form
-// used whenever no channel is split.
+// target) up to the canvas with its channels split. Without a split the
+// picture is copied up instead and the vignette blended over it.
 const char* const kPostFs = R"(#version 300 es
-#ifndef ABERRATION
-#define ABERRATION 1
-#endif
 precision highp float;
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -226,24 +223,40 @@ uniform float uVignette;
 uniform vec3 uVignetteColor;
 uniform float uAberration;
 out vec4 fragColor;
-vec3 Read(vec2 uv, vec3 mask) {
-  return texture(uScene, min(uv * uUvScale, uUvMax)).rgb * mask;
-}
+vec2 At(vec2 uv) { return min(uv * uUvScale, uUvMax); }
 void main() {
   vec2 c = vUv - 0.5;
-#if ABERRATION
   // Channels split outward from the centre, growing toward the edges.
   vec2 shift = c * (uAberration * 0.03);
-  vec3 col = Read(vUv - shift, vec3(1, 0, 0)) + Read(vUv, vec3(0, 1, 0)) + Read(vUv + shift, vec3(0, 0, 1));
-#else
-  vec3 col = Read(vUv, vec3(1));
-#endif
+  vec3 col;
+  col.r = texture(uScene, At(vUv - shift)).r;
+  col.g = texture(uScene, At(vUv)).g;
+  col.b = texture(uScene, At(vUv + shift)).b;
   // 0 in the middle, 1 in the corners.
   float r = length(c) * 1.41421356;
   float v = smoothstep(0.25, 1.0, r);
   col = mix(col, uVignetteColor, clamp(v * uVignette, 0.0, 1.0));
   fragColor = vec4(col, 1.0);
 }
+)";
+
+// The vignette overlay: the full-screen pass's curve per vertex.
+const char* const kVignetteVs = R"(#version 300 es
+layout(location = 0) in vec3 aPoint;  // canvas uv, distance from the middle
+uniform float uVignette;
+out float vAlpha;
+void main() {
+  vAlpha = clamp(smoothstep(0.25, 1.0, aPoint.z) * uVignette, 0.0, 1.0);
+  gl_Position = vec4(aPoint.xy * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kVignetteFs = R"(#version 300 es
+precision mediump float;
+in float vAlpha;
+uniform vec3 uVignetteColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(uVignetteColor, vAlpha); }
 )";
 
 const char* const kParticleVs = R"(#version 300 es

@@ -18,6 +18,8 @@ extern const char* const kFullscreenVs;
 extern const char* const kSkyVs;
 extern const char* const kSkyFs;
 extern const char* const kPostFs;
+extern const char* const kVignetteVs;
+extern const char* const kVignetteFs;
 extern const char* const kParticleVs;
 extern const char* const kParticleFs;
 extern const char* const kUiVs;
