@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 DynamicResolution::DynamicResolution() : DynamicResolution(Config{}) {}
 
@@ -17,6 +18,14 @@ void DynamicResolution::Reset(float scale) {
   climbWait_ = 0;
   climbBackoff_ = 0;
   lastWasClimb_ = false;
+  dropFrom_ = 0;
+  dropMedian_ = 0;
+  dropWait_ = 0;
+  dropBackoff_ = 0;
+  probeFrom_ = 0;
+  probeMedian_ = 0;
+  probeWait_ = config_.probeWindows;
+  probeBackoff_ = config_.probeWindows;
 }
 
 float DynamicResolution::Snap(float scale) const {
@@ -45,12 +54,46 @@ bool DynamicResolution::Report(float gpuMs) {
   samples_.clear();
 
   const float target = config_.targetMs;
-  if (median > target && scale_ > config_.minScale) {
+  if (dropFrom_ > 0) {
+    const float from = std::exchange(dropFrom_, 0.f);
+    if (median >= dropMedian_ * config_.dropGain) {
+      dropBackoff_ = dropBackoff_ > 0 ? dropBackoff_ * 2 : config_.dropRetryWindows;
+      dropWait_ = dropBackoff_;
+      lastWasClimb_ = false;
+      Change(from);
+      return true;
+    }
+  }
+  if (probeFrom_ > 0) {
+    const float from = std::exchange(probeFrom_, 0.f);
+    if (median > probeMedian_) {
+      probeBackoff_ *= 2;
+      probeWait_ = probeBackoff_;
+      Change(from);
+      return true;
+    }
+    // The full size is as cheap: stay, and do not drop straight back.
+    probeBackoff_ = config_.probeWindows;
+    dropWait_ = std::max(dropWait_, config_.dropRetryWindows);
+    return false;
+  }
+  if (scale_ < config_.maxScale && config_.probeWindows > 0 && --probeWait_ <= 0) {
+    probeFrom_ = scale_;
+    probeMedian_ = median;
+    lastWasClimb_ = false;
+    Change(config_.maxScale);
+    return true;
+  }
+  if (dropWait_ > 0) --dropWait_;
+  if (median > target && scale_ > config_.minScale && dropWait_ == 0) {
     // Pixel work goes with the area: the scale that fits, rounded down.
     float fit = scale_ * std::sqrt(target / median);
     float next = std::floor(fit / config_.step + 1e-4f) * config_.step;
     next = std::clamp(std::min(next, scale_ - config_.step), config_.minScale, config_.maxScale);
+    // Taking back a climb is a return to a size known to fit, not a trial.
     if (lastWasClimb_) climbBackoff_ = std::max(1, climbBackoff_ * 2);
+    dropFrom_ = lastWasClimb_ ? 0.f : scale_;
+    dropMedian_ = median;
     climbWait_ = climbBackoff_;
     lastWasClimb_ = false;
     Change(next);

@@ -9,6 +9,12 @@
 /// predicted to stay under budget. Between the two it holds: the band is
 /// what keeps the picture from flickering between two sizes. A climb that
 /// has to be taken back doubles the wait before the next climb.
+///
+/// A drop that did not make frames cheaper is taken back (a device may
+/// draw a full-size picture by a cheaper road than a scaled one), and the
+/// next drop waits, twice as long after each such miss. For the same reason
+/// a reduced scale now and then tries the full size for one window, and
+/// keeps it when it costs no more.
 #include <vector>
 
 class DynamicResolution {
@@ -25,6 +31,12 @@ class DynamicResolution {
     int settleFrames = 3;
     /// Climb only while the median is below this share of the target.
     float climbBelow = 0.75f;
+    /// A drop must bring the median below this share of the one before it.
+    float dropGain = 0.95f;
+    /// Windows to hold at a scale after a drop that bought nothing.
+    int dropRetryWindows = 30;
+    /// Windows at a reduced scale before the full size is tried again.
+    int probeWindows = 60;
   };
 
   DynamicResolution();
@@ -47,4 +59,12 @@ class DynamicResolution {
   int climbWait_ = 0;      // windows to hold before the next climb
   int climbBackoff_ = 0;   // what climbWait_ starts from after a climb taken back
   bool lastWasClimb_ = false;
+  float dropFrom_ = 0;     // the scale before a drop not yet judged, else 0
+  float dropMedian_ = 0;   // the median that made it
+  int dropWait_ = 0;       // windows before another drop may be tried
+  int dropBackoff_ = 0;
+  float probeFrom_ = 0;    // the scale a full-size trial left, else 0
+  float probeMedian_ = 0;  // its median there
+  int probeWait_ = 0;
+  int probeBackoff_ = 0;
 };

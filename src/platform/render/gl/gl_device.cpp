@@ -77,6 +77,14 @@ GlRenderDevice::GlRenderDevice(Surface surface) : surface_(std::move(surface)) {
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(6));
   glBindVertexArray(0);
 
+  // The window's own depth and stencil serve a scene drawn straight onto it.
+  GLint depthBits = 0, stencilBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  windowHasDepth_ = depthBits >= 16 && stencilBits >= 8;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   maxSamples_ = static_cast<int>(maxSamples);
@@ -159,15 +167,30 @@ void GlRenderDevice::DrawFrame(const FrameDrawList& f, const UiDrawList& ui) {
   // (and the passes that fill and read it) wait for a frame that has a
   // scene. The loading screen is such a frame.
   const bool blackScene = !f.hasCamera && (f.post.vignette <= 0 || f.post.vignetteColor == Vec3(0));
-  if (!blackScene) DrawScene(f, ui);
+  // A full-size picture with nothing to resolve and no channels to split
+  // is drawn straight onto the canvas: a copy of the whole canvas costs a
+  // CPU rasteriser more than drawing the low tier's scene at full size.
+  const bool split = settings_.aberration && f.post.aberration > 0;
+  const bool direct = f.hasCamera && !split && settings_.msaaSamples == 0 && drs_.Scale() >= 1.f && windowHasDepth_;
+  if (direct) {
+    if (f.light.present && f.light.shadows && shadowFbo_) DrawShadows(f);
+  } else if (!blackScene) {
+    DrawScene(f, ui);
+  }
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, dw, dh);
   glClearColor(0, 0, 0, 1);
+  glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glViewport(canvas_.x, canvas_.y, canvas_.width, canvas_.height);
-  if (!blackScene) DrawPost(f);
+  if (direct) {
+    DrawScenePasses(f, ui);
+    DrawVignette(f);
+  } else if (!blackScene) {
+    DrawPost(f);
+  }
   ui_.DrawScreen(ui);
   lastDrawCalls_ = drawCalls_ + ui_.TakeDrawCalls();
 
@@ -180,30 +203,37 @@ void GlRenderDevice::DrawFrame(const FrameDrawList& f, const UiDrawList& ui) {
 }
 
 void GlRenderDevice::DrawScene(const FrameDrawList& f, const UiDrawList& ui) {
-  target_.Ensure(canvas_.width, canvas_.height, settings_.msaaSamples);
+  // The target is the picture's own size: the scale changes seldom (that
+  // is what the controller's hysteresis is for), and a whole-target clear is
+  // the drivers' fast one.
   const float scale = drs_.Scale();
-  sceneW_ = std::clamp(static_cast<int>(std::lround(canvas_.width * scale)), 1, target_.Width());
-  sceneH_ = std::clamp(static_cast<int>(std::lround(canvas_.height * scale)), 1, target_.Height());
+  sceneW_ = std::max(1, static_cast<int>(std::lround(canvas_.width * scale)));
+  sceneH_ = std::max(1, static_cast<int>(std::lround(canvas_.height * scale)));
+  target_.Ensure(sceneW_, sceneH_, settings_.msaaSamples);
   if (f.hasCamera && f.light.present && f.light.shadows && shadowFbo_) DrawShadows(f);
 
   target_.BindForDrawing();
   glViewport(0, 0, sceneW_, sceneH_);
-  // Only the part drawn this frame is cleared.
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, sceneW_, sceneH_);
   glClearColor(0, 0, 0, 1);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
-  if (f.hasCamera) {
-    DrawMeshes(f);
-    sky_.Draw(f);
-    ++drawCalls_;
-    DrawOutlines(f);
-    ui_.DrawWorld(ui, f.projection * f.view);
-    DrawParticles(f);
-  }
-  target_.Resolve(sceneW_, sceneH_);
+  if (f.hasCamera) DrawScenePasses(f, ui);
+  target_.Resolve();
+}
+
+void GlRenderDevice::DrawScenePasses(const FrameDrawList& f, const UiDrawList& ui) {
+  DrawMeshes(f);
+  sky_.Draw(f);
+  ++drawCalls_;
+  DrawOutlines(f);
+  ui_.DrawWorld(ui, f.projection * f.view);
+  DrawParticles(f);
+}
+
+void GlRenderDevice::DrawVignette(const FrameDrawList& f) {
+  if (f.post.vignette <= 0) return;
+  vignette_.Draw(f.post.vignette, f.post.vignetteColor);
+  ++drawCalls_;
 }
 
 void GlRenderDevice::DrawShadows(const FrameDrawList& f) {
@@ -371,21 +401,15 @@ void GlRenderDevice::DrawPost(const FrameDrawList& f) {
     // A copy is the driver's fastest way up to the canvas, far cheaper on a
     // CPU rasteriser than a shader over every pixel.
     const int to[4] = {canvas_.x, canvas_.y, canvas_.width, canvas_.height};
-    target_.CopyToScreen(sceneW_, sceneH_, to);
+    target_.CopyToScreen(to);
     ++drawCalls_;
-    if (f.post.vignette > 0) {
-      vignette_.Draw(f.post.vignette, f.post.vignetteColor);
-      ++drawCalls_;
-    }
+    DrawVignette(f);
     return;
   }
   post_.Use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, target_.Texture());
-  const float tw = static_cast<float>(target_.Width()), th = static_cast<float>(target_.Height());
   post_.Set("uScene", 0);
-  post_.Set("uUvScale", Vec2(sceneW_ / tw, sceneH_ / th));
-  post_.Set("uUvMax", Vec2((sceneW_ - 0.5f) / tw, (sceneH_ - 0.5f) / th));
   post_.Set("uVignette", f.post.vignette);
   post_.Set("uVignetteColor", f.post.vignetteColor);
   post_.Set("uAberration", f.post.aberration);

@@ -5,7 +5,8 @@
 /// quads; then the scene scaled up into the letterboxed canvas, through a
 /// full-screen pass while chromatic aberration splits its channels, else
 /// copied with the vignette blended over it; and the interface on top at
-/// the canvas's own resolution.
+/// the canvas's own resolution. A full-size picture that needs neither a
+/// resolve nor the split is drawn straight onto the canvas instead.
 ///
 /// How much of that it does is the quality tier's (quality.h); how large
 /// the scene picture is, a share of the canvas from 0.5 to 1 on each axis,
@@ -65,6 +66,9 @@ class GlRenderDevice : public RenderDevice {
   void FreeShadowMap();
   /// The 3D picture into the resolved scene texture, for the full-screen pass.
   void DrawScene(const FrameDrawList& f, const UiDrawList& ui);
+  /// What the scene draws after its shadows, into whatever is bound.
+  void DrawScenePasses(const FrameDrawList& f, const UiDrawList& ui);
+  void DrawVignette(const FrameDrawList& f);
   void DrawShadows(const FrameDrawList& f);
   void DrawMeshes(const FrameDrawList& f);
   void DrawOutlines(const FrameDrawList& f);
@@ -91,13 +95,13 @@ class GlRenderDevice : public RenderDevice {
   std::vector<Mat4> shadowMvps_;
 
   bool software_ = false;
+  bool windowHasDepth_ = false;
   int maxSamples_ = 0;
   QualityPolicy policy_ = QualityPolicy::Fixed();
   QualityTier tier_ = QualityTier::High;
   TierSettings settings_ = SettingsOf(QualityTier::High);
   DynamicResolution drs_;
-  // The scene renders into the lower-left sceneW_ x sceneH_ of a target the
-  // size of the canvas, which the full-screen pass scales up.
+  // The scene's picture, sceneW_ x sceneH_: the canvas times the scale.
   GlSceneTarget target_;
   int sceneW_ = 0, sceneH_ = 0;
   CanvasViewport canvas_;

@@ -65,14 +65,16 @@ void GlSceneTarget::Ensure(int w, int h, int samples) {
 
 void GlSceneTarget::BindForDrawing() const { glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : textureFbo_); }
 
-void GlSceneTarget::Resolve(int w, int h) const {
+void GlSceneTarget::Resolve() const {
+  const int w = width_, h = height_;
   if (samples_ == 0) return;  // drawn straight into the texture
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, textureFbo_);
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-void GlSceneTarget::CopyToScreen(int w, int h, const int to[4]) const {
+void GlSceneTarget::CopyToScreen(const int to[4]) const {
+  const int w = width_, h = height_;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, textureFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, w, h, to[0], to[1], to[0] + to[2], to[1] + to[3], GL_COLOR_BUFFER_BIT,

@@ -1,9 +1,8 @@
 #pragma once
-/// Where the 3D picture is drawn: a colour texture the size of the canvas
-/// with depth and stencil, multisampled (then resolved into the texture) or
-/// not. A frame may draw into only the lower-left part of it (dynamic
-/// resolution): changing that share costs nothing, changing the canvas size
-/// or the sample count makes new buffers.
+/// Where the 3D picture is drawn: a colour texture of the picture's size
+/// (the canvas's times the dynamic-resolution scale) with depth and
+/// stencil, multisampled (then resolved into the texture) or not. A new
+/// size or sample count makes new buffers.
 #include <GLES3/gl3.h>
 
 class GlSceneTarget {
@@ -19,11 +18,11 @@ class GlSceneTarget {
   void Free();
   /// Binds the framebuffer the scene draws into.
   void BindForDrawing() const;
-  /// Makes the lower-left `w` x `h` pixels readable through Texture().
-  void Resolve(int w, int h) const;
-  /// Copies the resolved lower-left `w` x `h` pixels, filtered, onto the
-  /// rectangle `to` (x, y, width, height) of the window's framebuffer.
-  void CopyToScreen(int w, int h, const int to[4]) const;
+  /// Makes the picture readable through Texture().
+  void Resolve() const;
+  /// Copies the resolved picture, filtered, onto the rectangle `to` (x, y,
+  /// width, height) of the window's framebuffer.
+  void CopyToScreen(const int to[4]) const;
 
   GLuint Texture() const { return texture_; }
   int Width() const { return width_; }

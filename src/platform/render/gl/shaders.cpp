@@ -210,28 +210,24 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
-// Scales the scene picture (drawn into the lower-left share uUvScale of its
-// target) up to the canvas with its channels split. Without a split the
+// Scales the scene picture up to the canvas with its channels split. Without a split the
 // picture is copied up instead and the vignette blended over it.
 const char* const kPostFs = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 uniform sampler2D uScene;
-uniform vec2 uUvScale;
-uniform vec2 uUvMax;  // the last texel centre drawn, so the filter never reads past the picture
 uniform float uVignette;
 uniform vec3 uVignetteColor;
 uniform float uAberration;
 out vec4 fragColor;
-vec2 At(vec2 uv) { return min(uv * uUvScale, uUvMax); }
 void main() {
   vec2 c = vUv - 0.5;
   // Channels split outward from the centre, growing toward the edges.
   vec2 shift = c * (uAberration * 0.03);
   vec3 col;
-  col.r = texture(uScene, At(vUv - shift)).r;
-  col.g = texture(uScene, At(vUv)).g;
-  col.b = texture(uScene, At(vUv + shift)).b;
+  col.r = texture(uScene, vUv - shift).r;
+  col.g = texture(uScene, vUv).g;
+  col.b = texture(uScene, vUv + shift).b;
   // 0 in the middle, 1 in the corners.
   float r = length(c) * 1.41421356;
   float v = smoothstep(0.25, 1.0, r);
