@@ -39,6 +39,9 @@ struct QualityPolicy {
   /// Dynamic resolution follows the measured frame time. Off for runs with
   /// a fixed frame time, which must draw the same picture every time.
   bool adaptive = false;
+  /// The scale of the 3D picture at the start (0.5 to 1; kept while not
+  /// adaptive): tests and pictures of a reduced size.
+  float startScale = 1.f;
 
   /// The tier a run starts at on a renderer of this kind: the forced one,
   /// else low on a software renderer and medium elsewhere.
@@ -46,7 +49,7 @@ struct QualityPolicy {
 
   /// What an unconfigured device draws: high, never adapting (tests and
   /// tools that attach a device by hand see the full picture).
-  static QualityPolicy Fixed(QualityTier tier = QualityTier::High) { return {tier, false}; }
+  static QualityPolicy Fixed(QualityTier tier = QualityTier::High, float scale = 1.f) { return {tier, false, scale}; }
 };
 
 /// The settings-store key of the player's stored tier.

@@ -145,7 +145,7 @@ void GlRenderDevice::ApplyTier(QualityTier tier) {
 void GlRenderDevice::SetQuality(const QualityPolicy& policy) {
   policy_ = policy;
   ApplyTier(policy.StartTier(software_));
-  drs_.Reset(1.f);
+  drs_.Reset(policy.startScale);
 }
 
 void GlRenderDevice::DrawFrame(const FrameDrawList& f, const UiDrawList& ui) {
