@@ -88,7 +88,9 @@ TEST(QualityChoice, TheProgramDrawsAtTheTierItWasGiven) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(data);
-    if (c.stored) ASSERT_EQ(program::Run("--data-dir " + data + " --set-int " + c.stored).code, 0);
+    if (c.stored) {
+      ASSERT_EQ(program::Run("--data-dir " + data + " --set-int " + c.stored).code, 0);
+    }
     const auto times = dir / "times.txt";
     program::Result r = program::Run("--headless --fps 60 --frames 3 --data-dir " + data + " --screenshot " +
                                      (dir / "s.png").string() + " --screenshot-frame 3 --frame-times " +
