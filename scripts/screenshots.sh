@@ -27,6 +27,13 @@ rm -rf "$data/bot" && mkdir -p "$data/bot"
 rm -rf "$data/bot" && mkdir -p "$data/bot"
 "$game" --headless --fps 60 --seed 1 --autoplay --levels 10 --data-dir "$data/bot" --frames 771 \
   --screenshot "$here/docs/level_complete.png" --screenshot-frame 770 >/dev/null
+# The same moment at each rendering tier (the low one is where a software
+# renderer starts).
+for tier in low medium high; do
+  rm -rf "$data/bot" && mkdir -p "$data/bot"
+  "$game" --headless --fps 60 --seed 1 --autoplay --data-dir "$data/bot" --frames 600 --quality "$tier" \
+    --screenshot "$here/docs/quality_$tier.png" --screenshot-frame 600 >/dev/null
+done
 # Swaying in front of the enemies of the third normal level until they win.
 rm -rf "$data/sway" && mkdir -p "$data/sway"
 "$game" --data-dir "$data/sway" --set-int level=5 --set-int tutotialCount=2

@@ -24,7 +24,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.set_version_flag("--version", "stillshot " STILLSHOT_VERSION);
   // Numbers are taken as text and read here, strictly: the parser's own
   // conversions wrap a negative seed and saturate a long one.
-  std::string fps, levels, frames, shotFrame, seed, monkey, icon;
+  std::string fps, levels, frames, shotFrame, seed, monkey, icon, quality;
   std::vector<std::string> setInt, setFloat;
   app.add_flag("--headless", o.headless, "no window, null renderer");
   auto* fpsOpt = app.add_option("--fps", fps, "fixed real frame time 1/N s (deterministic)");
@@ -47,6 +47,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--preview-level", o.previewLevel, "with --screenshot: a top-down picture of one level template");
   app.add_flag("--reset", o.reset, "delete every stored setting before starting");
   app.add_flag("--startup-times", o.startupTimes, "print to stderr where the start-up went, at the first menu frame");
+  auto* qualityOpt = app.add_option("--quality", quality, "force a rendering tier: low, medium or high");
+  app.add_option("--frame-times", o.frameTimes, "write each frame's work time, tier and picture scale to a file");
   app.add_flag("--print-settings", o.printSettings, "print every stored key as JSON, then exit");
   app.add_option("--audio-out", o.audioOut, "write what the game played to this WAV (16-bit PCM)");
   app.add_option("--render-sound", o.renderSound, "render one sound of content/sounds/ to a WAV, then exit")
@@ -85,6 +87,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     if (o.screenshot.empty()) return error("--icon: needs --screenshot FILE");
   }
   o.windowMode = fullscreen ? WindowMode::Fullscreen : windowed ? WindowMode::Windowed : WindowMode::Auto;
+  if (*qualityOpt) {
+    o.quality = ParseQuality(quality);
+    if (!o.quality) return error("--quality " + quality + ": expected low, medium or high");
+  }
   constexpr std::uint64_t kSeedMax = std::numeric_limits<unsigned long long>::max();
   for (auto [flag, given, text, out] : {std::tuple{"--seed", static_cast<bool>(*seedOpt), &seed, &o.seed},
                                         std::tuple{"--monkey", static_cast<bool>(*monkeyOpt), &monkey, &o.monkey}}) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/window/window_mode.h"
+#include "platform/render/quality.h"
 
 struct Options {
   bool headless = false;
@@ -30,6 +31,8 @@ struct Options {
   std::string audioOut;                  ///< --audio-out: a WAV of what was played
   std::vector<std::string> renderSound;  ///< --render-sound NAME FILE
   std::optional<float> renderScale;      ///< with --render-sound: as heard at this time scale
+  std::optional<QualityTier> quality;  ///< a forced rendering tier
+  std::string frameTimes;              ///< where each frame's work time goes
   std::vector<std::pair<std::string, int>> setInts;
   std::vector<std::pair<std::string, float>> setFloats;
 };

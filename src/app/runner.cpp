@@ -14,7 +14,9 @@
 #include "app/icon.h"
 #include "app/level_preview.h"
 #include "app/monkey.h"
+#include "app/frame_times.h"
 #include "app/options.h"
+#include "app/quality_choice.h"
 #include "app/startup_times.h"
 #include "app/stop_signals.h"
 #include "app/trace.h"
@@ -30,6 +32,7 @@
 #include "platform/engine/random.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
+#include "platform/render/render_system.h"
 #include "platform/store/settings_saver.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/actions.h"
@@ -127,6 +130,14 @@ int RunStillshot(int argc, char** argv) {
     std::fprintf(stderr, "font error:\n%s\n", problem.c_str());
     return 1;
   }
+  std::unique_ptr<FrameTimeLog> frameTimes;
+  if (!opt.frameTimes.empty()) {
+    frameTimes = std::make_unique<FrameTimeLog>(opt.frameTimes);
+    if (!frameTimes->Ok()) {
+      std::fprintf(stderr, "%s: cannot write the frame times\n", opt.frameTimes.c_str());
+      return 1;
+    }
+  }
   std::unique_ptr<TraceWriter> trace;
   if (!opt.trace.empty()) {
     trace = std::make_unique<TraceWriter>(opt.trace);
@@ -168,6 +179,14 @@ int RunStillshot(int argc, char** argv) {
     Input& input = Input::Get();
     SettingsSaver::Get();
     Audio::Get();  // the sounds are rendered at start, and a missing device warned about once
+    {
+      SettingsStore& store = SettingsStore::Get();
+      std::optional<long long> stored;
+      if (store.HasKey(kQualitySettingKey)) stored = store.GetInt(kQualitySettingKey);
+      std::string warning;
+      RenderSystem::Get().SetQualityPolicy(ChooseQuality(opt.quality, stored, opt.fps.has_value(), &warning));
+      if (!warning.empty()) Log::Warning(warning);
+    }
     display.Attach(engine);
     startup.Mark("renderer");
     bool scriptQuit = false;
@@ -233,7 +252,9 @@ int RunStillshot(int argc, char** argv) {
           last = now;
         }
         display.BeforeFrame(engine);
+        if (frameTimes) frameTimes->BeginFrame();
         engine.Tick(dt);
+        if (frameTimes) frameTimes->EndFrame();
         checkScene();
         display.AfterFrame(engine);
         display.PaceFrame(engine);

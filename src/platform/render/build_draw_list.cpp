@@ -53,7 +53,7 @@ struct ShadowFit {
   float radius = 0;
 };
 
-ShadowFit FitShadow(const CameraLens& lens, Vec3 lightDir, float distance) {
+ShadowFit FitShadow(const CameraLens& lens, Vec3 lightDir, float distance, int mapSize) {
   ShadowFit fit;
   float d = std::max(distance, 1.f);
   Vec3 forward = lens.rotation * math::Forward();
@@ -62,7 +62,7 @@ ShadowFit FitShadow(const CameraLens& lens, Vec3 lightDir, float distance) {
   Vec3 up = std::abs(lightDir.y) > 0.99f ? math::Forward() : math::Up();
   fit.lightView = glm::lookAtLH(Vec3(0), lightDir, up);
   Vec3 c = Vec3(fit.lightView * Vec4(worldCentre, 1));
-  float texel = 2.f * fit.radius / static_cast<float>(kShadowMapSize);
+  float texel = 2.f * fit.radius / static_cast<float>(std::max(mapSize, 1));
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
   fit.centre = c;
@@ -108,10 +108,13 @@ void RenderSystem::BuildDrawList(FrameDrawList& out) {
     out.light.direction = light->Direction();
     out.light.radiance = Rgb(light->color) * light->intensity;
     out.light.ambient = Rgb(light->ambient);
-    out.light.shadows = light->shadows;
+    // A tier without a shadow map draws none, and so needs no casters.
+    const int mapSize = device_ ? SettingsOf(device_->Quality().tier).shadowMapSize : kShadowMapSize;
+    out.light.shadows = light->shadows && mapSize > 0;
+    out.light.shadowMapSize = mapSize;
     out.light.shadowStrength = math::Clamp01(light->shadowStrength);
-    if (light->shadows) {
-      shadow = FitShadow(out.lens, out.light.direction, light->shadowDistance);
+    if (out.light.shadows) {
+      shadow = FitShadow(out.lens, out.light.direction, light->shadowDistance, mapSize);
       out.light.shadowViewProjection = shadow.viewProjection;
     }
   }

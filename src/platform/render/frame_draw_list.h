@@ -8,8 +8,9 @@
 #include "platform/geometry/mesh_data.h"
 #include "platform/render/camera.h"
 
-/// Side of the square shadow map in texels; the draw list snaps the shadow
-/// projection to this grid so shadows do not shimmer as the camera moves.
+/// Side of the square shadow map in texels at the high tier (quality.h has
+/// the others); the draw list snaps the shadow projection to the map's
+/// grid so shadows do not shimmer as the camera moves.
 inline constexpr int kShadowMapSize = 2048;
 
 struct DrawItem {
@@ -41,6 +42,7 @@ struct FrameLight {
   Vec3 radiance{0};          ///< colour x intensity
   Vec3 ambient{0.5f};
   bool shadows = false;
+  int shadowMapSize = kShadowMapSize;  ///< texels a side, when shadows are drawn
   float shadowStrength = 0;
   Mat4 shadowViewProjection{1};  ///< world to the shadow map's clip space
 };

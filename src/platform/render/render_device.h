@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/quality.h"
+
 struct FrameDrawList;
 struct UiDrawList;
 
@@ -26,4 +28,14 @@ class RenderDevice {
   /// Draw calls the last DrawFrame sent to the GPU, every pass counted (0
   /// when it drew nothing). For measuring, not for steering the frame.
   virtual int LastFrameDrawCalls() const { return 0; }
+
+  /// What the device draws now.
+  struct QualityState {
+    QualityTier tier = QualityTier::High;
+    float scale = 1;  ///< of the 3D picture, per axis, against the canvas
+    bool adaptive = false;
+  };
+  /// Picks the tier by `policy` and starts the picture at full scale.
+  virtual void SetQuality(const QualityPolicy& policy) { (void)policy; }
+  virtual QualityState Quality() const { return {}; }
 };

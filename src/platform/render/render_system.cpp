@@ -20,7 +20,15 @@ Camera* RenderSystem::ViewCamera() const {
   return cameras.First();
 }
 
-void RenderSystem::InstallDevice(std::unique_ptr<RenderDevice> device) { device_ = std::move(device); }
+void RenderSystem::InstallDevice(std::unique_ptr<RenderDevice> device) {
+  device_ = std::move(device);
+  if (device_) device_->SetQuality(quality_);
+}
+
+void RenderSystem::SetQualityPolicy(const QualityPolicy& policy) {
+  quality_ = policy;
+  if (device_) device_->SetQuality(quality_);
+}
 
 void RenderSystem::RequestScreenshot(std::string file) {
   screenshotFile_ = std::move(file);

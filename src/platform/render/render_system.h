@@ -43,10 +43,15 @@ class RenderSystem : public EngineService<RenderSystem> {
   /// Fills `out` with what the current frame shows.
   void BuildDrawList(FrameDrawList& out);
 
+  /// Installs the device and hands it the current quality policy.
   void InstallDevice(std::unique_ptr<RenderDevice> device);
   RenderDevice* Device() const { return device_.get(); }
   /// Draw only frames that capture a screenshot (headless screenshots).
   void SetDrawOnlyCaptures(bool only) { drawOnlyCaptures_ = only; }
+  /// How the device picks its tier and whether it adapts (kept for a
+  /// device installed later). The default is high, fixed.
+  void SetQualityPolicy(const QualityPolicy& policy);
+  const QualityPolicy& QualityPolicyInUse() const { return quality_; }
 
   /// Writes the canvas of the next rendered frame to a PNG file.
   void RequestScreenshot(std::string file);
@@ -64,6 +69,7 @@ class RenderSystem : public EngineService<RenderSystem> {
   std::unique_ptr<RenderDevice> device_;
   FrameDrawList frame_;
   bool drawOnlyCaptures_ = false;
+  QualityPolicy quality_ = QualityPolicy::Fixed();
   std::string screenshotFile_;
   std::optional<bool> screenshotOk_;
   std::uint32_t effectSeed_ = 0x2545F491u;

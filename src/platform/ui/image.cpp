@@ -38,6 +38,7 @@ void Sliced(const UiSprite& s, Vec2 min, Vec2 max, float ppu, std::vector<UiLoca
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+      if (i == 1 && j == 1 && s.clearMiddle) continue;
       out.push_back({{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j]}, s.textureId});
     }
 }

@@ -139,12 +139,28 @@ Rgba8 CoinPaint(Vec2 p) {
   return {std::min(1.f, c.r + hi), std::min(1.f, c.g + hi), std::min(1.f, c.b + hi), Coverage(d)};
 }
 
+// Whether every texel between the borders is fully transparent.
+bool MiddleIsClear(const UiTexture& t, Vec4 border) {
+  const int x0 = static_cast<int>(border.x), x1 = t.width - static_cast<int>(border.z);
+  const int y0 = static_cast<int>(border.w), y1 = t.height - static_cast<int>(border.y);  // rows from the top
+  if (x0 >= x1 || y0 >= y1) return false;
+  const int channels = t.alphaOnly ? 1 : 4;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)) *
+                                 static_cast<std::size_t>(channels) + static_cast<std::size_t>(channels - 1);
+      if (at >= t.pixels.size() || t.pixels[at] != 0) return false;
+    }
+  return true;
+}
+
 struct Store {
   std::vector<UiSprite> sprites;
   std::map<int, UiTexture> textures;
 
   void Add(const std::string& name, UiTexture t, Vec4 border = Vec4(0)) {
-    sprites.push_back({name, t.id, t.width, t.height, border});
+    const bool sliced = border != Vec4(0);
+    sprites.push_back({name, t.id, t.width, t.height, border, sliced && MiddleIsClear(t, border)});
     textures[t.id] = std::move(t);
   }
 

@@ -14,6 +14,9 @@ struct UiSprite {
   /// Unstretched margins for sliced drawing, in sprite pixels: left, bottom,
   /// right, top.
   Vec4 border{0};
+  /// Sliced, nothing shows between the borders (a screen rim): the middle
+  /// patch is left out rather than blended, clear, over the whole screen.
+  bool clearMiddle = false;
 };
 
 /// The sprite of this name ("" is white); none for an unknown name.

@@ -18,6 +18,9 @@ inline std::string TempFile(const std::string& name) {
   static TempDir dir("render");
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
+  // Parameterised tests' names hold slashes.
+  for (char& c : test)
+    if (c == '/') c = '_';
   return (dir / (test + "_" + name)).string();
 }
 

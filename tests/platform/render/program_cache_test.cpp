@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPrograms = 7;  // shadow, lit, outline, sky, post, particles, ui
+constexpr int kPrograms = 9;  // shadow, lit per pixel and per vertex, outline, sky, post, vignette, particles, ui
 
 std::vector<std::uint8_t> Bytes(const fs::path& f) {
   std::ifstream in(f, std::ios::binary);

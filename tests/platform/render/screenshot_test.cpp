@@ -1,5 +1,8 @@
 // Draws the showcase scene through the offscreen GLES driver and checks what
-// each feature adds to the picture by switching it off and comparing.
+// each feature adds to the picture by switching it off and comparing, on
+// each road a frame can take to the canvas: the high tier's multisampled
+// target and full-screen pass, the low tier's picture drawn straight onto
+// the canvas, and the low tier's picture at half size copied up to it.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -18,7 +21,13 @@
 
 namespace {
 
-class Showcase : public ::testing::Test {
+struct Road {
+  const char* name;
+  QualityTier tier;
+  float scale;
+};
+
+class Showcase : public ::testing::TestWithParam<Road> {
  protected:
   static void SetUpTestSuite() {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -35,6 +44,7 @@ class Showcase : public ::testing::Test {
     engine_ = std::make_unique<Engine>();
     ASSERT_TRUE(window_->Attach(*engine_));
     RenderSystem::Get().SetDrawOnlyCaptures(true);
+    RenderSystem::Get().SetQualityPolicy(QualityPolicy::Fixed(GetParam().tier, GetParam().scale));
     engine_->SetContentRoot(std::string(STILLSHOT_TEST_DIR) + "/platform/render/content");
     engine_->LoadSceneNow(0);
     // Let the burst spread out.
@@ -72,7 +82,9 @@ class Showcase : public ::testing::Test {
 };
 SdlWindow* Showcase::window_ = nullptr;
 
-TEST_F(Showcase, PictureIsNotBlank) {
+bool Low() { return Showcase::GetParam().tier == QualityTier::Low; }
+
+TEST_P(Showcase, PictureIsNotBlank) {
   Picture p = Capture();
   ASSERT_FALSE(p.Empty());
   EXPECT_EQ(p.width, 540);
@@ -81,7 +93,7 @@ TEST_F(Showcase, PictureIsNotBlank) {
   EXPECT_GT(p.LumaSpread(), 20.f);
 }
 
-TEST_F(Showcase, VignetteDarkensTheCornersAndLeavesTheMiddle) {
+TEST_P(Showcase, VignetteDarkensTheCornersAndLeavesTheMiddle) {
   Picture with = Capture();
   auto* vol = Find<PostProcessVolume>("Volume");
   ASSERT_NE(vol, nullptr);
@@ -91,19 +103,23 @@ TEST_F(Showcase, VignetteDarkensTheCornersAndLeavesTheMiddle) {
   EXPECT_NEAR(with.MeanLuma(250, 600, 40), without.MeanLuma(250, 600, 40), 3.f);
 }
 
-TEST_F(Showcase, AberrationSplitsColoursAtTheEdgesOnly) {
+TEST_P(Showcase, AberrationSplitsColoursAtTheEdgesOnly) {
   auto* vol = Find<PostProcessVolume>("Volume");
   vol->profile.vignette.intensity = 0;
   vol->profile.chromaticAberration.intensity = 1;
   Picture split = Capture();
   vol->profile.chromaticAberration.intensity = 0;
   Picture plain = Capture();
+  if (Low()) {  // the low tier draws no split
+    EXPECT_EQ(split.rgb, plain.rgb);
+    return;
+  }
   // The crate's edge near the right border smears; the very centre does not move.
   EXPECT_GT(Picture::Difference(split, plain, 380, 380, 160), 20000.0);
   EXPECT_LT(Picture::Difference(split, plain, 266, 476, 8), 8 * 8 * 3 * 2.0);
 }
 
-TEST_F(Showcase, SunCastsTheBallsShadowOnTheGround) {
+TEST_P(Showcase, SunCastsTheBallsShadowOnTheGround) {
   PostOff();
   auto* sun = Find<Light>("Sun");
   // Light from behind the ball, so its shadow falls toward the camera.
@@ -130,11 +146,14 @@ TEST_F(Showcase, SunCastsTheBallsShadowOnTheGround) {
     sun->shadows = false;
     Picture lit = Capture();
     auto [x, y] = PixelOf(onGround, lit);
-    EXPECT_LT(shadowed.MeanLuma(x - 4, y - 4, 8), lit.MeanLuma(x - 4, y - 4, 8) - 30.f);
+    if (Low())  // the low tier has no shadow map
+      EXPECT_NEAR(shadowed.MeanLuma(x - 4, y - 4, 8), lit.MeanLuma(x - 4, y - 4, 8), 1.f);
+    else
+      EXPECT_LT(shadowed.MeanLuma(x - 4, y - 4, 8), lit.MeanLuma(x - 4, y - 4, 8) - 30.f);
   }
 }
 
-TEST_F(Showcase, OutlineRingsTheEnemyWhileEnabled) {
+TEST_P(Showcase, OutlineRingsTheEnemyWhileEnabled) {
   PostOff();
   auto* outline = Find<Outline>("Enemy");
   ASSERT_NE(outline, nullptr);
@@ -147,7 +166,7 @@ TEST_F(Showcase, OutlineRingsTheEnemyWhileEnabled) {
   EXPECT_EQ(off.Count(magenta), 0);
 }
 
-TEST_F(Showcase, BurstShowsAroundItsNode) {
+TEST_P(Showcase, BurstShowsAroundItsNode) {
   PostOff();
   auto [x, y] = PixelOf({2.2f, 2.6f, 6}, Picture{540, 960, {}});
   Picture with = Capture();
@@ -156,7 +175,7 @@ TEST_F(Showcase, BurstShowsAroundItsNode) {
   EXPECT_GT(Picture::Difference(with, without, x - 40, y - 40, 80), 50000.0);
 }
 
-TEST_F(Showcase, InterfaceIsDrawnOverTheScene) {
+TEST_P(Showcase, InterfaceIsDrawnOverTheScene) {
   PostOff();
   Picture with = Capture();
   engine_->FindNode("HUD")->SetActive(false);
@@ -168,7 +187,7 @@ TEST_F(Showcase, InterfaceIsDrawnOverTheScene) {
 // A frame without a camera (the loading screen) is the interface on black,
 // drawn without the scene's targets; the scene comes back whole once a
 // camera does, its targets made then.
-TEST_F(Showcase, WithoutACameraOnlyTheInterfaceShowsAndTheSceneReturnsWithIt) {
+TEST_P(Showcase, WithoutACameraOnlyTheInterfaceShowsAndTheSceneReturnsWithIt) {
   Node* camera = engine_->FindNode("Camera");
   camera->SetActive(false);
   Picture dark = Capture();
@@ -184,5 +203,10 @@ TEST_F(Showcase, WithoutACameraOnlyTheInterfaceShowsAndTheSceneReturnsWithIt) {
   EXPECT_GT(back.Colours(), 200u);
   EXPECT_EQ(back.rgb, Capture().rgb);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, Showcase,
+                         ::testing::Values(Road{"high", QualityTier::High, 1.f}, Road{"lowDirect", QualityTier::Low, 1.f},
+                                           Road{"lowHalfSize", QualityTier::Low, 0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -181,6 +181,25 @@ TEST_F(DrawListTest, SlicedCardsKeepTheirCornersAndFilledImagesCut) {
   EXPECT_EQ(list.quads[0].uvMax.x, 0.25f);
 }
 
+// The slow-motion rim is sliced over the whole screen and is clear inside:
+// its middle would blend nothing over every pixel, so only the border shows.
+TEST_F(DrawListTest, ASlicedRimLeavesItsClearMiddleOut) {
+  Node* c = MakeCanvas();
+  auto* rim = MakeImage("rim", c, {0, 0}, {1080, 1920})->GetComponent<Image>();
+  rim->sprite = "frame";
+  rim->type = ImageType::Sliced;
+  auto list = List();
+  ASSERT_EQ(list.quads.size(), 8u);
+  const UiSprite* s = FindUiSprite("frame");
+  ASSERT_TRUE(s);
+  for (const UiQuad& q : list.quads) {
+    // Every patch lies along an edge: none covers the screen's centre.
+    bool coversCentre = Lo(q).x < 540 && Hi(q).x > 540 && Lo(q).y < 960 && Hi(q).y > 960;
+    EXPECT_FALSE(coversCentre);
+  }
+  EXPECT_FALSE(FindUiSprite("roundedRect")->clearMiddle);  // a card's middle is its face
+}
+
 TEST_F(DrawListTest, EverySpriteIsDrawnAndUnknownNamesFallBackToWhite) {
   for (const char* name :
        {"white", "circle", "ring", "roundedRect", "hand", "crosshair", "heart", "coin", "clock", "frame"}) {

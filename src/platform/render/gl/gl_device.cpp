@@ -3,6 +3,8 @@
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/log.h"
@@ -32,11 +34,16 @@ void DrawMesh(const GlMeshCache::Gpu& g, int& drawCalls) {
 GlRenderDevice::GlRenderDevice(Surface surface) : surface_(std::move(surface)) {
   {
     GlProgramCache cache(surface_.programCache);
+    const std::string litVs = gl_shaders::WithDefines(gl_shaders::kLitVs, "#define PIXEL_LIGHTING 0\n");
+    const std::string litFs = gl_shaders::WithDefines(gl_shaders::kLitFs, "#define PIXEL_LIGHTING 0\n");
+    // Every tier's programs are made now: a tier change mid-run must not
+    // stall a frame on a compile, and the kept set stays whole.
     ok_ = shadow_.Build("shadow", gl_shaders::kShadowVs, gl_shaders::kShadowFs, &cache) &&
-          lit_.Build("lit", gl_shaders::kLitVs, gl_shaders::kLitFs, &cache) &&
-          outline_.Build("outline", gl_shaders::kOutlineVs, gl_shaders::kFlatFs, &cache) &&
-          sky_.Build("sky", gl_shaders::kFullscreenVs, gl_shaders::kSkyFs, &cache) &&
+          litPixel_.Build("lit", gl_shaders::kLitVs, gl_shaders::kLitFs, &cache) &&
+          litVertex_.Build("lit per vertex", litVs.c_str(), litFs.c_str(), &cache) &&
+          outline_.Build("outline", gl_shaders::kOutlineVs, gl_shaders::kFlatFs, &cache) && sky_.Init(&cache) &&
           post_.Build("post", gl_shaders::kFullscreenVs, gl_shaders::kPostFs, &cache) &&
+          vignette_.Init(&cache) &&
           particle_.Build("particles", gl_shaders::kParticleVs, gl_shaders::kParticleFs, &cache) && ui_.Init(&cache);
     // A set that failed to build is not worth keeping: the next run compiles again.
     if (ok_) cache.Save();
@@ -48,29 +55,9 @@ GlRenderDevice::GlRenderDevice(Surface surface) : surface_(std::move(surface)) {
     Log::Error("renderer: the shadow shader holds fewer casters than a batch");
     ok_ = false;
   }
+  if (const GLubyte* name = glGetString(GL_RENDERER)) software_ = IsSoftwareRenderer(reinterpret_cast<const char*>(name));
 
   glGenVertexArrays(1, &emptyVao_);
-
-  glGenTextures(1, &shadowTex_);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-  GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    Log::Error("renderer: the shadow map framebuffer is incomplete");
-    ok_ = false;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   glGenVertexArrays(1, &particleVao_);
   glGenBuffers(1, &particleVbo_);
@@ -90,72 +77,79 @@ GlRenderDevice::GlRenderDevice(Surface surface) : surface_(std::move(surface)) {
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(6));
   glBindVertexArray(0);
 
+  // The window's own depth and stencil serve a scene drawn straight onto it.
+  GLint depthBits = 0, stencilBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  windowHasDepth_ = depthBits >= 16 && stencilBits >= 8;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::min(4, static_cast<int>(maxSamples));
+  maxSamples_ = static_cast<int>(maxSamples);
+  ApplyTier(tier_);
   if (!ok_) Log::Error("renderer: GL set-up failed; frames will be blank");
 }
 
 GlRenderDevice::~GlRenderDevice() {
-  FreeTargets();
-  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  target_.Free();
+  FreeShadowMap();
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
   if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
   if (particleIbo_) glDeleteBuffers(1, &particleIbo_);
 }
 
-void GlRenderDevice::FreeTargets() {
-  if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
-  if (msColor_) glDeleteRenderbuffers(1, &msColor_);
-  if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
-  if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
-  if (resolveTex_) glDeleteTextures(1, &resolveTex_);
-  msFbo_ = msColor_ = msDepth_ = resolveFbo_ = resolveTex_ = 0;
-  targetW_ = targetH_ = 0;
+void GlRenderDevice::FreeShadowMap() {
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  shadowFbo_ = shadowTex_ = 0;
+  shadowSize_ = 0;
 }
 
-void GlRenderDevice::EnsureTargets(int w, int h) {
-  if (w == targetW_ && h == targetH_ && msFbo_) return;
-  FreeTargets();
-  targetW_ = w;
-  targetH_ = h;
-
-  glGenTextures(1, &resolveTex_);
-  glBindTexture(GL_TEXTURE_2D, resolveTex_);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+void GlRenderDevice::MakeShadowMap(int size) {
+  if (size == shadowSize_ && (size == 0 || shadowFbo_)) return;
+  FreeShadowMap();
+  if (size <= 0) return;
+  shadowSize_ = size;
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, size, size);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenFramebuffers(1, &resolveFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex_, 0);
-
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    glGenRenderbuffers(1, &msColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
-    glGenRenderbuffers(1, &msDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, w, h);
-    glGenFramebuffers(1, &msFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
-    // Some drivers refuse multisampling at this size: draw without it.
-    glDeleteFramebuffers(1, &msFbo_);
-    glDeleteRenderbuffers(1, &msColor_);
-    glDeleteRenderbuffers(1, &msDepth_);
-    msFbo_ = msColor_ = msDepth_ = 0;
-    samples_ = 0;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Error("renderer: the shadow map framebuffer is incomplete");
+    ok_ = false;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlRenderDevice::ApplyTier(QualityTier tier) {
+  tier_ = tier;
+  settings_ = SettingsOf(tier);
+  settings_.msaaSamples = std::min(settings_.msaaSamples, maxSamples_);
+  MakeShadowMap(settings_.shadowMapSize);
+}
+
+void GlRenderDevice::SetQuality(const QualityPolicy& policy) {
+  policy_ = policy;
+  ApplyTier(policy.StartTier(software_));
+  drs_.Reset(policy.startScale);
+}
+
 void GlRenderDevice::DrawFrame(const FrameDrawList& f, const UiDrawList& ui) {
+  const auto start = std::chrono::steady_clock::now();
   int dw = 0, dh = 0;
   if (surface_.drawableSize) surface_.drawableSize(dw, dh);
   canvas_ = LetterboxCanvas(dw, dh);
@@ -169,48 +163,82 @@ void GlRenderDevice::DrawFrame(const FrameDrawList& f, const UiDrawList& ui) {
 
   // With no camera the scene picture is black, and black through the
   // full-screen pass stays black unless a vignette paints a colour: then the
-  // canvas is the cleared screen and the interface, and the multisampled
-  // targets (and the passes that fill and read them) wait for a frame that
-  // has a scene. The loading screen is such a frame.
+  // canvas is the cleared screen and the interface, and the scene target
+  // (and the passes that fill and read it) wait for a frame that has a
+  // scene. The loading screen is such a frame.
   const bool blackScene = !f.hasCamera && (f.post.vignette <= 0 || f.post.vignetteColor == Vec3(0));
-  if (!blackScene) DrawScene(f, ui);
+  // A full-size picture with nothing to resolve and no channels to split
+  // is drawn straight onto the canvas: a copy of the whole canvas costs a
+  // CPU rasteriser more than drawing the low tier's scene at full size.
+  const bool split = settings_.aberration && f.post.aberration > 0;
+  const bool direct = f.hasCamera && !split && settings_.msaaSamples == 0 && drs_.Scale() >= 1.f && windowHasDepth_;
+  if (direct) {
+    if (f.light.present && f.light.shadows && shadowFbo_) DrawShadows(f);
+  } else if (!blackScene) {
+    DrawScene(f, ui);
+  }
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, dw, dh);
   glClearColor(0, 0, 0, 1);
+  glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glViewport(canvas_.x, canvas_.y, canvas_.width, canvas_.height);
-  if (!blackScene) DrawPost(f);
+  if (direct) {
+    DrawScenePasses(f, ui);
+    DrawVignette(f);
+  } else if (!blackScene) {
+    DrawPost(f);
+  }
   ui_.DrawScreen(ui);
   lastDrawCalls_ = drawCalls_ + ui_.TakeDrawCalls();
+
+  // Frames without a scene are no measure of one.
+  if (policy_.adaptive && !blackScene) {
+    glFinish();
+    const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+    drs_.Report(ms);
+  }
 }
 
 void GlRenderDevice::DrawScene(const FrameDrawList& f, const UiDrawList& ui) {
-  EnsureTargets(canvas_.width, canvas_.height);
-  if (f.hasCamera && f.light.present && f.light.shadows) DrawShadows(f);
+  // The target is the picture's own size: the scale changes seldom (that
+  // is what the controller's hysteresis is for), and a whole-target clear is
+  // the drivers' fast one.
+  const float scale = drs_.Scale();
+  sceneW_ = std::max(1, static_cast<int>(std::lround(canvas_.width * scale)));
+  sceneH_ = std::max(1, static_cast<int>(std::lround(canvas_.height * scale)));
+  target_.Ensure(sceneW_, sceneH_, settings_.msaaSamples);
+  if (f.hasCamera && f.light.present && f.light.shadows && shadowFbo_) DrawShadows(f);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-  glViewport(0, 0, targetW_, targetH_);
+  target_.BindForDrawing();
+  glViewport(0, 0, sceneW_, sceneH_);
   glClearColor(0, 0, 0, 1);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  if (f.hasCamera) {
-    DrawSky(f);
-    DrawMeshes(f);
-    DrawOutlines(f);
-    ui_.DrawWorld(ui, f.projection * f.view);
-    DrawParticles(f);
-  }
+  if (f.hasCamera) DrawScenePasses(f, ui);
+  target_.Resolve();
+}
 
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-  glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, targetW_, targetH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+void GlRenderDevice::DrawScenePasses(const FrameDrawList& f, const UiDrawList& ui) {
+  DrawMeshes(f);
+  sky_.Draw(f);
+  ++drawCalls_;
+  DrawOutlines(f);
+  ui_.DrawWorld(ui, f.projection * f.view);
+  DrawParticles(f);
+}
+
+void GlRenderDevice::DrawVignette(const FrameDrawList& f) {
+  if (f.post.vignette <= 0) return;
+  vignette_.Draw(f.post.vignette, f.post.vignetteColor);
+  ++drawCalls_;
 }
 
 void GlRenderDevice::DrawShadows(const FrameDrawList& f) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glViewport(0, 0, shadowSize_, shadowSize_);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -246,21 +274,6 @@ void GlRenderDevice::DrawShadows(const FrameDrawList& f) {
   glBindVertexArray(0);
 }
 
-void GlRenderDevice::DrawSky(const FrameDrawList& f) {
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  sky_.Use();
-  sky_.Set("uInvViewProj", glm::inverse(f.projection * f.view));
-  sky_.Set("uTop", f.environment.skyTop);
-  sky_.Set("uHorizon", f.environment.skyHorizon);
-  sky_.Set("uGround", f.environment.ground);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++drawCalls_;
-  glDepthMask(GL_TRUE);
-}
-
 void GlRenderDevice::DrawMeshes(const FrameDrawList& f) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -270,21 +283,25 @@ void GlRenderDevice::DrawMeshes(const FrameDrawList& f) {
   glStencilFunc(GL_ALWAYS, 1, 0xFF);
   glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
 
-  lit_.Use();
-  lit_.Set("uViewProj", f.projection * f.view);
-  lit_.Set("uShadowVp", f.light.shadowViewProjection);
-  lit_.Set("uLightDir", f.light.direction);
-  lit_.Set("uRadiance", f.light.present ? f.light.radiance : Vec3(0));
-  lit_.Set("uAmbient", f.light.ambient);
-  lit_.Set("uCamPos", f.lens.position);
-  lit_.Set("uFogColor", f.environment.skyHorizon);
-  lit_.Set("uFog", Vec2(f.environment.fogStart, f.environment.fogEnd));
-  bool shadows = f.light.present && f.light.shadows;
-  lit_.Set("uShadowOn", shadows ? 1.f : 0.f);
-  lit_.Set("uShadowStrength", f.light.shadowStrength);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  lit_.Set("uShadowMap", 1);
+  GlProgram& lit = settings_.pixelLighting ? litPixel_ : litVertex_;
+  lit.Use();
+  lit.Set("uViewProj", f.projection * f.view);
+  lit.Set("uLightDir", f.light.direction);
+  lit.Set("uRadiance", f.light.present ? f.light.radiance : Vec3(0));
+  lit.Set("uAmbient", f.light.ambient);
+  lit.Set("uCamPos", f.lens.position);
+  lit.Set("uFogColor", f.environment.skyHorizon);
+  lit.Set("uFog", Vec2(f.environment.fogStart, f.environment.fogEnd));
+  if (settings_.pixelLighting) {
+    const bool shadows = f.light.present && f.light.shadows && shadowTex_;
+    lit.Set("uShadowVp", f.light.shadowViewProjection);
+    lit.Set("uShadowOn", shadows ? 1.f : 0.f);
+    lit.Set("uShadowStrength", f.light.shadowStrength);
+    // A sampler must name a depth texture even when no shadow is read.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    lit.Set("uShadowMap", 1);
+  }
 
   for (const DrawItem& it : f.items) {
     if (!it.visible) continue;
@@ -292,11 +309,11 @@ void GlRenderDevice::DrawMeshes(const FrameDrawList& f) {
     glStencilMask(it.outlined ? 0xFF : 0x00);
     const auto& g = meshes_.Get(it.mesh);
     BindMesh(g);
-    lit_.Set("uModel", it.model);
-    lit_.Set("uNormalMat", NormalMatrix(it.model));
-    lit_.Set("uColor", it.color);
-    lit_.Set("uEmission", it.emission);
-    lit_.Set("uSpecular", it.specular);
+    lit.Set("uModel", it.model);
+    lit.Set("uNormalMat", NormalMatrix(it.model));
+    lit.Set("uColor", it.color);
+    lit.Set("uEmission", it.emission);
+    lit.Set("uSpecular", it.specular);
     DrawMesh(g, drawCalls_);
   }
   glStencilMask(0xFF);
@@ -380,9 +397,18 @@ void GlRenderDevice::DrawPost(const FrameDrawList& f) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
+  if (!settings_.aberration || f.post.aberration <= 0) {
+    // A copy is the driver's fastest way up to the canvas, far cheaper on a
+    // CPU rasteriser than a shader over every pixel.
+    const int to[4] = {canvas_.x, canvas_.y, canvas_.width, canvas_.height};
+    target_.CopyToScreen(to);
+    ++drawCalls_;
+    DrawVignette(f);
+    return;
+  }
   post_.Use();
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, resolveTex_);
+  glBindTexture(GL_TEXTURE_2D, target_.Texture());
   post_.Set("uScene", 0);
   post_.Set("uVignette", f.post.vignette);
   post_.Set("uVignetteColor", f.post.vignetteColor);

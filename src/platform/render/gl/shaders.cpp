@@ -1,6 +1,25 @@
 #include "platform/render/gl/shaders.h"
 
+#include <string>
+
 namespace gl_shaders {
+
+// Pale surfaces in full sun go past 1; roll them off instead of clipping so
+// their shading still reads. Values below the knee are left alone.
+#define SHOULDER_GLSL \
+  "vec3 Shoulder(vec3 c) {\n" \
+  "  const float knee = 0.8;\n" \
+  "  vec3 over = max(c - knee, 0.0);\n" \
+  "  return min(c, vec3(knee)) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));\n" \
+  "}\n"
+
+std::string WithDefines(const char* source, std::string_view defines) {
+  std::string s(source);
+  // Defines go after the #version line, which must come first.
+  std::size_t eol = s.find('\n');
+  s.insert(eol == std::string::npos ? s.size() : eol + 1, defines);
+  return s;
+}
 
 // The array's length is kShadowBatch.
 const char* const kShadowVs = R"(#version 300 es
@@ -14,44 +33,73 @@ precision mediump float;
 void main() {}
 )";
 
+// The lit pass in two forms. PIXEL_LIGHTING 1 works out light, shadow and
+// specular per pixel; 0 lights each vertex (exact for the flat faces our
+// low-poly meshes are made of, smooth on spheres and capsules) and leaves
+// the pixel only the fog, which must follow the true distance across long
+// floors and walls.
 const char* const kLitVs = R"(#version 300 es
+#ifndef PIXEL_LIGHTING
+#define PIXEL_LIGHTING 1
+#endif
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
-uniform mat4 uShadowVp;
 out vec3 vWorld;
+#if PIXEL_LIGHTING
+uniform mat4 uShadowVp;
 out vec3 vNormal;
 out vec4 vShadow;
+#else
+uniform vec4 uColor;
+uniform float uEmission;
+uniform vec3 uLightDir;
+uniform vec3 uRadiance;
+uniform vec3 uAmbient;
+out vec3 vColor;
+#endif
+)" SHOULDER_GLSL R"(
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
+#if PIXEL_LIGHTING
   vNormal = uNormalMat * aNormal;
   vShadow = uShadowVp * world;
+#else
+  vec3 n = normalize(uNormalMat * aNormal);
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  vec3 ambient = uAmbient * mix(0.72, 1.08, n.y * 0.5 + 0.5);
+  vColor = mix(Shoulder(uColor.rgb * (ambient + uRadiance * ndl)), uColor.rgb, uEmission);
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kLitFs = R"(#version 300 es
+#ifndef PIXEL_LIGHTING
+#define PIXEL_LIGHTING 1
+#endif
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 vWorld;
+uniform float uEmission;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, end
+out vec4 fragColor;
+#if PIXEL_LIGHTING
 in vec3 vNormal;
 in vec4 vShadow;
 uniform vec4 uColor;
-uniform float uEmission;
 uniform float uSpecular;
 uniform vec3 uLightDir;
 uniform vec3 uRadiance;
 uniform vec3 uAmbient;
-uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform vec2 uFog;  // start, end
 uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
-out vec4 fragColor;
 
 float Shadow(float ndl) {
   if (uShadowOn < 0.5) return 1.0;
@@ -66,16 +114,13 @@ float Shadow(float ndl) {
   lit /= 9.0;
   return mix(1.0, lit, uShadowStrength);
 }
-
-// Pale surfaces in full sun go past 1; roll them off instead of clipping so
-// their shading still reads. Values below the knee are left alone.
-vec3 Shoulder(vec3 c) {
-  const float knee = 0.8;
-  vec3 over = max(c - knee, 0.0);
-  return min(c, vec3(knee)) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));
-}
+)" SHOULDER_GLSL R"(
+#else
+in vec3 vColor;
+#endif
 
 void main() {
+#if PIXEL_LIGHTING
   vec3 n = normalize(vNormal);
   vec3 toLight = -uLightDir;
   float ndl = max(dot(n, toLight), 0.0);
@@ -87,6 +132,9 @@ void main() {
   float shine = pow(max(dot(n, h), 0.0), 32.0) * uSpecular * step(0.0, ndl);
   vec3 lit = uColor.rgb * (ambient + uRadiance * ndl * sh) + uRadiance * shine * sh;
   vec3 c = mix(Shoulder(lit), uColor.rgb, uEmission);
+#else
+  vec3 c = vColor;
+#endif
   float dist = length(uCamPos - vWorld);
   float fog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
   c = mix(c, uFogColor, fog * (1.0 - uEmission * 0.5));
@@ -135,25 +183,35 @@ void main() {
 }
 )";
 
-const char* const kSkyFs = R"(#version 300 es
-precision highp float;
-in vec2 vUv;
-uniform mat4 uInvViewProj;
+// The sky is a dome around the camera drawn after the opaque meshes at the
+// far plane, so only the pixels nothing covers run it, and its colours are
+// worked out per vertex: the rings crowd the horizon, where the gradient
+// bends.
+const char* const kSkyVs = R"(#version 300 es
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProjAtEye;  // the view without its translation
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-  vec2 ndc = vUv * 2.0 - 1.0;
-  vec4 a = uInvViewProj * vec4(ndc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(ndc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.55))
-                        : mix(uHorizon, uGround, pow(min(-dir.y * 4.0, 1.0), 0.7));
-  fragColor = vec4(c, 1.0);
+  float y = aDir.y;
+  vColor = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.55))
+                    : mix(uHorizon, uGround, pow(min(-y * 4.0, 1.0), 0.7));
+  vec4 p = uViewProjAtEye * vec4(aDir, 1.0);
+  gl_Position = vec4(p.xy, p.w * 0.99999, p.w);  // just short of the far plane: behind everything drawn
 }
 )";
 
+const char* const kSkyFs = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+// Scales the scene picture up to the canvas with its channels split. Without a split the
+// picture is copied up instead and the vignette blended over it.
 const char* const kPostFs = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
@@ -176,6 +234,25 @@ void main() {
   col = mix(col, uVignetteColor, clamp(v * uVignette, 0.0, 1.0));
   fragColor = vec4(col, 1.0);
 }
+)";
+
+// The vignette overlay: the full-screen pass's curve per vertex.
+const char* const kVignetteVs = R"(#version 300 es
+layout(location = 0) in vec3 aPoint;  // canvas uv, distance from the middle
+uniform float uVignette;
+out float vAlpha;
+void main() {
+  vAlpha = clamp(smoothstep(0.25, 1.0, aPoint.z) * uVignette, 0.0, 1.0);
+  gl_Position = vec4(aPoint.xy * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kVignetteFs = R"(#version 300 es
+precision mediump float;
+in float vAlpha;
+uniform vec3 uVignetteColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(uVignetteColor, vAlpha); }
 )";
 
 const char* const kParticleVs = R"(#version 300 es
