@@ -144,6 +144,11 @@ struct WorldImpl {
   std::unique_ptr<btCollisionWorld> queryWorld;
   Vec3 gravity{0, -9.81f, 0};
   bool queriesHitTriggers = true;
+  /// Wall-clock seconds of Bullet's own part of the last step (the
+  /// stepSimulation call alone), and steps taken: what the frame benchmark
+  /// weighs the whole frame against.
+  double bulletStepSeconds = 0;
+  long stepsTaken = 0;
 
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
