@@ -9,6 +9,7 @@
 #include "platform/engine/node.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/sweep_reject.h"
 #include "platform/physics/world_impl.h"
 
 namespace physics_detail {
@@ -133,57 +134,63 @@ bool Beyond(const btBroadphaseProxy& proxy, const Slab& s, float closest) {
 
 /// Hands `leaf` the proxies of both worlds whose broadphase boxes the cast
 /// (fattened by `radius`) enters no farther than `closest`, which the leaf
-/// visits lower as they find hits. Nearer halves of the trees go first, so
-/// that the first hits prune the rest: a sight line across a crowd, or a
-/// bullet's step along a wall, then tests what lies in front and skips the
-/// subtrees behind it. `leaf` returns false to end the walk.
+/// visits lower as they find hits. Boxes go in the order the cast enters
+/// them, across both trees (the nearest waiting box first), so that the
+/// first hits prune the rest: a sight line across a crowd, or a bullet's step
+/// along a wall, then tests what lies in front and skips what lies behind
+/// it, even the other limbs of the body it struck. `leaf` returns false to
+/// end the walk.
 template <class Leaf>
 void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf) {
-  std::vector<WorldImpl::TreeStep>& stack = w.walkStack;
-  stack.clear();
+  std::vector<WorldImpl::TreeStep>& heap = w.walkStack;
+  heap.clear();
+  // A heap with the smallest entry on top.
+  auto later = [](const WorldImpl::TreeStep& a, const WorldImpl::TreeStep& b) { return a.entry > b.entry; };
   auto push = [&](const btDbvtNode* n) {
     float e = Entry(n->volume.Mins(), n->volume.Maxs(), s);
-    if (e <= closest) stack.push_back({n, e});
+    if (e > closest) return;
+    heap.push_back({n, e});
+    std::push_heap(heap.begin(), heap.end(), later);
   };
   for (const btDbvtBroadphase* bp : {w.broadphase.get(), w.queryBroadphase.get()})
     for (const btDbvt& set : bp->m_sets)
       if (set.m_root) push(set.m_root);
-  while (!stack.empty()) {
-    WorldImpl::TreeStep step = stack.back();
-    stack.pop_back();
-    if (step.entry > closest) continue;
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    WorldImpl::TreeStep step = heap.back();
+    heap.pop_back();
+    // Everything still waiting lies farther in.
+    if (step.entry > closest) return;
     const btDbvtNode* n = step.node;
     if (n->isleaf()) {
       if (!leaf(static_cast<btBroadphaseProxy*>(n->data))) return;
       continue;
     }
-    const btDbvtNode* a = n->childs[0];
-    const btDbvtNode* b = n->childs[1];
-    float ea = Entry(a->volume.Mins(), a->volume.Maxs(), s);
-    float eb = Entry(b->volume.Mins(), b->volume.Maxs(), s);
-    if (eb < ea) {
-      std::swap(a, b);
-      std::swap(ea, eb);
-    }
-    // The nearer child goes on top, to be walked first.
-    if (eb <= closest) stack.push_back({b, eb});
-    if (ea <= closest) stack.push_back({a, ea});
+    push(n->childs[0]);
+    push(n->childs[1]);
   }
 }
 
+// A candidate the cast passes farther than this from is left out before the
+// exact test: far more than Bullet's tolerances, far less than any shape.
+constexpr float kPassBySlack = 0.01f;
+
 bool Wanted(const WorldImpl& w, const btCollisionObject* obj, LayerMask mask, bool triggers, const Node* ignore,
-            InsideCache& inside) {
+            InsideCache& inside, Vec3 from, Vec3 to, float radius) {
   if (!w.Accepts(obj, mask, triggers, ignore)) return false;
   auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
+  if (shape::SweepMisses(rec->shape, rec->ToLocal(from), rec->ToLocal(to), radius, kPassBySlack)) return false;
   return rec->shape.kind == ShapeKind::Mesh || !inside.Inside(rec);
 }
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
   RayCallback(const WorldImpl& w, LayerMask m, bool t, const Node* ignore, Vec3 origin, Vec3 to)
-      : w(w), mask(m), triggers(t), ignore(ignore), inside(w, origin, 0), slab(ToBt(origin), ToBt(to - origin), 0) {}
+      : w(w), mask(m), triggers(t), ignore(ignore), inside(w, origin, 0), slab(ToBt(origin), ToBt(to - origin), 0),
+        from(origin), to(to) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (Beyond(*proxy, slab, m_closestHitFraction)) return false;
-    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside);
+    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside, from,
+                  to, 0);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -202,6 +209,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   const Node* ignore;
   mutable InsideCache inside;
   Slab slab;
+  Vec3 from, to;
   const ColliderRec* best = nullptr;
   btVector3 normal{0, 0, 0};
 };
@@ -209,10 +217,11 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
   SphereCallback(const WorldImpl& w, LayerMask m, bool t, const Node* ignore, Vec3 origin, Vec3 to, float radius)
       : w(w), mask(m), triggers(t), ignore(ignore), inside(w, origin, radius),
-        slab(ToBt(origin), ToBt(to - origin), radius) {}
+        slab(ToBt(origin), ToBt(to - origin), radius), from(origin), to(to), radius(radius) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (Beyond(*proxy, slab, m_closestHitFraction)) return false;
-    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside);
+    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside, from,
+                  to, radius);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -231,6 +240,8 @@ struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
   const Node* ignore;
   mutable InsideCache inside;
   Slab slab;
+  Vec3 from, to;
+  float radius;
   const ColliderRec* best = nullptr;
   btVector3 point{0, 0, 0}, normal{0, 0, 0};
 };
