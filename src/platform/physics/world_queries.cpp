@@ -26,7 +26,8 @@ bool WorldImpl::Accepts(const btCollisionObject* obj, LayerMask mask, bool trigg
 
 float WorldImpl::UnlimitedLength(Vec3 origin) const {
   // The bounds of everything in both worlds (an empty tree adds nothing;
-  // with nothing at all, the origin).
+  // with nothing at all, the origin). The bodies' world adds nothing a
+  // query can hit, but the length sets where the cast's fractions fall.
   btVector3 lo(0, 0, 0), hi(0, 0, 0);
   bool any = false;
   for (const btDbvtBroadphase* bp : {broadphase.get(), queryBroadphase.get()})
@@ -100,11 +101,20 @@ struct Slab {
       flat[i] = std::abs(span[i]) < 1e-12f;
       inverse[i] = flat[i] ? 0.f : 1.f / span[i];
     }
+    const float length = span.length();
+    slack = length > 0 ? kEntrySlack / length : 0.f;
   }
+  /// Bullet's exact tests report a hit up to about a millimetre before the
+  /// surface, so before the box that holds it: a box is passed over only
+  /// when the cast enters it this much (1 cm) beyond the closest hit, or a
+  /// nearer hit on a box entered at the same point (two walls meeting in a
+  /// corner) would be lost to whichever box came first.
+  static constexpr float kEntrySlack = 0.01f;
   btVector3 from;
   float radius;
   bool flat[3];
   btVector3 inverse{0, 0, 0};
+  float slack = 0;  // kEntrySlack as a fraction of the cast
 };
 
 /// The fraction at which the cast enters the box; above 1 when it misses it.
@@ -125,17 +135,18 @@ inline float Entry(const btVector3& boxMin, const btVector3& boxMax, const Slab&
   return enter;
 }
 
-/// The cast's closest hit so far lies nearer than anything in this box: the
-/// exact test could only find a farther hit, which would be thrown away. In a
-/// crowd, a sight line passes dozens of body parts behind the first one.
+/// The cast's closest hit so far lies nearer than anything in this box (by
+/// more than Bullet's tolerance): the exact test could only find a farther
+/// hit, which would be thrown away. In a crowd, a sight line passes dozens
+/// of body parts behind the first one.
 bool Beyond(const btBroadphaseProxy& proxy, const Slab& s, float closest) {
-  return Entry(proxy.m_aabbMin, proxy.m_aabbMax, s) > closest;
+  return Entry(proxy.m_aabbMin, proxy.m_aabbMax, s) > closest + s.slack;
 }
 
-/// Hands `leaf` the proxies of both worlds whose broadphase boxes the cast
-/// (fattened by `radius`) enters no farther than `closest`, which the leaf
-/// visits lower as they find hits. Boxes go in the order the cast enters
-/// them, across both trees (the nearest waiting box first), so that the
+/// Hands `leaf` the proxies whose broadphase boxes the cast (fattened by
+/// `radius`) enters no farther than `closest`, which the leaf visits lower
+/// as they find hits. Boxes go in the order the cast enters them (the
+/// nearest waiting box first), so that the
 /// first hits prune the rest: a sight line across a crowd, or a bullet's step
 /// along a wall, then tests what lies in front and skips what lies behind
 /// it, even the other limbs of the body it struck. `leaf` returns false to
@@ -148,19 +159,18 @@ void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf
   auto later = [](const WorldImpl::TreeStep& a, const WorldImpl::TreeStep& b) { return a.entry > b.entry; };
   auto push = [&](const btDbvtNode* n) {
     float e = Entry(n->volume.Mins(), n->volume.Maxs(), s);
-    if (e > closest) return;
+    if (e > closest + s.slack) return;
     heap.push_back({n, e});
     std::push_heap(heap.begin(), heap.end(), later);
   };
-  for (const btDbvtBroadphase* bp : {w.broadphase.get(), w.queryBroadphase.get()})
-    for (const btDbvt& set : bp->m_sets)
-      if (set.m_root) push(set.m_root);
+  for (const btDbvt& set : w.queryBroadphase->m_sets)
+    if (set.m_root) push(set.m_root);
   while (!heap.empty()) {
     std::pop_heap(heap.begin(), heap.end(), later);
     WorldImpl::TreeStep step = heap.back();
     heap.pop_back();
     // Everything still waiting lies farther in.
-    if (step.entry > closest) return;
+    if (step.entry > closest + s.slack) return;
     const btDbvtNode* n = step.node;
     if (n->isleaf()) {
       if (!leaf(static_cast<btBroadphaseProxy*>(n->data))) return;
@@ -270,7 +280,7 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
   RayCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, to);
   // Triangles seen from behind are not hit, as solids are not from inside.
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-  // As btCollisionWorld::rayTest tests each candidate, over both worlds.
+  // As btCollisionWorld::rayTest tests each candidate.
   const btTransform rayFrom(btQuaternion::getIdentity(), ToBt(origin)), rayTo(btQuaternion::getIdentity(), ToBt(to));
   WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
     if (cb.m_closestHitFraction == 0) return false;
@@ -295,7 +305,7 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
   SphereCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, origin + dir * length, radius);
-  // As btCollisionWorld::convexSweepTest tests each candidate, over both worlds.
+  // As btCollisionWorld::convexSweepTest tests each candidate.
   WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
     if (cb.m_closestHitFraction == 0) return false;
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
