@@ -60,7 +60,8 @@ bool SegmentMissesBox(Vec3 from, Vec3 to, Vec3 h) {
 }  // namespace
 
 bool SweepMisses(const ScaledShape& s, Vec3 from, Vec3 to, float radius, float slack) {
-  const float reach = std::max(radius, 0.f) + std::max(slack, 0.f);
+  if (!(radius > 0)) return false;
+  const float reach = radius + std::max(slack, 0.f);
   switch (s.kind) {
     case ShapeKind::Sphere: {
       const float r = s.radius + reach;

@@ -8,10 +8,12 @@
 
 namespace shape {
 
-/// True when a sphere of `radius` (0: a ray) moved from `from` to `to`, both
-/// in the shape's frame, stays farther than `slack` from the shape all the
-/// way: the exact sweep cannot meet it. False whenever that is not certain
-/// (meshes are never ruled out), so a caller that skips on true loses no hit.
+/// True when a sphere of `radius` moved from `from` to `to`, both in the
+/// shape's frame, stays farther than `slack` from the shape all the way: the
+/// exact sweep cannot meet it. False whenever that is not certain, so a
+/// caller that skips on true loses no hit: meshes are never ruled out, nor
+/// are rays (radius 0), which Bullet's ray test reports on boxes several
+/// centimetres off along a long ray.
 bool SweepMisses(const ScaledShape& s, Vec3 from, Vec3 to, float radius, float slack);
 
 }  // namespace shape

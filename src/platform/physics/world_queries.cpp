@@ -181,8 +181,10 @@ void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf
   }
 }
 
-// A candidate the cast passes farther than this from is left out before the
-// exact test: far more than Bullet's tolerances, far less than any shape.
+// A candidate a sphere cast passes farther than this from is left out before
+// the exact test: far more than Bullet's tolerance for spheres (a couple of
+// millimetres), far less than any shape. Rays are always tested (see
+// SweepMisses).
 constexpr float kPassBySlack = 0.01f;
 
 bool Wanted(const WorldImpl& w, const btCollisionObject* obj, LayerMask mask, bool triggers, const Node* ignore,
