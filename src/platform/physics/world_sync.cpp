@@ -350,6 +350,7 @@ bool WorldImpl::SyncTransforms() {
   batch.swap(moved);
   // Moves made from here on (none are expected) queue for the next sync.
   for (NodeWatch* w : batch) w->queued = false;
+  Node::WatchersCaughtUp();
   std::vector<BodyRec*>& partsMoved = syncPartsMoved;
   partsMoved.clear();
   for (NodeWatch* w : batch)
