@@ -17,9 +17,15 @@
 // the cost of one more enemy from 20 on over its cost from 5 to 20: how much
 // worse than linear the crowd gets.
 //
-// bare_step_us is one stepSimulation of the same Bullet world alone (after
-// the measured frames, at the frame's physics step length), the floor of what
-// physics can cost; ratio_to_bare_step is the frame's median over it.
+// bare_step_us is the median of Bullet's own part of the game's physics
+// steps in the measured frames: each stepSimulation call alone, timed inside
+// the frame, on the world exactly as the game steps it (the same bodies and
+// pairs, what moved since the last step, the frame's step length), without
+// the sync, scripts or queries around it: the floor of what physics can
+// cost. ratio_to_bare_step is the frame's median over it. repeated_step_us
+// steps that world again and again after the measured frames with nothing
+// moving in between, which flatters the step (bounds and pairs stay put, the
+// world stays in the cache); it is kept to show the difference.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,6 +67,7 @@ void RunFrames(benchmark::State& state, bool moving) {
   ms.reserve(kMeasuredFrames);
   double scale = 0, flying = 0;
   const long steps0 = battle.PhysicsSteps();
+  battle.ForgetSteps();
   for (auto _ : state) {
     double s = battle.Frame();
     state.SetIterationTime(s);
@@ -76,9 +83,10 @@ void RunFrames(benchmark::State& state, bool moving) {
   state.counters["steps_per_frame"] = static_cast<double>(battle.PhysicsSteps() - steps0) / n;
   state.counters["flying"] = flying / n;
   state.counters["all_bullets"] = battle.AllBullets();
-  const double bare = 1e3 * battle.BareStep();
+  const double bare = 1e3 * battle.GameStep();
   state.counters["bare_step_us"] = 1e3 * bare;
   state.counters["ratio_to_bare_step"] = bare > 0 ? median / bare : 0;
+  state.counters["repeated_step_us"] = 1e6 * battle.RepeatedStep();
   if (!moving) return;
   auto& medians = Medians();
   medians[{enemies, bullets}] = median;

@@ -57,7 +57,7 @@ constexpr float kMinEnemyDistance = 5.f, kEnemySpread = 16.f;
 /// The stick's thumb: inside the walking zone, swung this far either way.
 constexpr float kThumbX = 540.f, kThumbY = 320.f, kSwing = 200.f;
 constexpr int kSwingFrames = 15;
-/// Bare Bullet steps timed for bare_step_us.
+/// Repeated Bullet steps timed for repeated_step_us.
 constexpr int kBareSteps = 200;
 
 /// Counts the physics steps that run (scripts' OnPhysicsStep runs once per step).
@@ -149,8 +149,13 @@ class Battle {
   }
   /// The game's frame alone.
   void Tick() {
+    physics_detail::WorldImpl& world = PhysicsWorld::Get().Internals();
+    const long before = world.stepsTaken;
     engine().Tick(kFrame);
     ++frame_;
+    // A frame of one step tells that step's length (two steps would tell only the last).
+    if (world.stepsTaken == before + 1 && gameSteps_.size() < gameSteps_.capacity())
+      gameSteps_.push_back(world.bulletStepSeconds);
   }
   /// Prepare (untimed), then one frame; returns the frame's seconds.
   double Frame() {
@@ -166,9 +171,24 @@ class Battle {
   /// Every bullet of the scene, ours and the enemies', closed ones included.
   int AllBullets() { return static_cast<int>(engine().FindAll<Bullet>(true).size()); }
 
-  /// Median seconds of one step of the Bullet world as it stands, alone: no
-  /// sync with the scene, no script, no query.
-  double BareStep() {
+  /// Forgets the game's steps timed so far (the warm-up's).
+  void ForgetSteps() { gameSteps_.clear(); }
+  /// Median seconds of Bullet's own part of the game's steps since
+  /// ForgetSteps: the stepSimulation call alone, on the world exactly as the
+  /// game steps it (its bodies, its pairs, what moved since the last step,
+  /// its step length), without the sync, the scripts or the queries.
+  double GameStep() {
+    if (gameSteps_.empty()) return 0;
+    std::vector<double> s = gameSteps_;
+    std::nth_element(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(s.size() / 2), s.end());
+    return s[s.size() / 2];
+  }
+
+  /// Median seconds of one step of the Bullet world as it stands, stepped
+  /// again and again with nothing moved in between (so the bounds and pairs
+  /// of the game's moving bodies stay put, and the world sits in the cache):
+  /// less than what the game's steps cost, kept to show the difference.
+  double RepeatedStep() {
     btDiscreteDynamicsWorld& world = *PhysicsWorld::Get().Internals().world;
     const float dt = engine().time().fixedDeltaTime;
     std::vector<double> s;
@@ -239,6 +259,13 @@ class Battle {
   std::mt19937 rng_{12345};
   long frame_ = 0;
   int supplied_ = 0;
+  std::vector<double> gameSteps_ = Reserved(4 * kMeasuredFrames);
+
+  static std::vector<double> Reserved(std::size_t n) {
+    std::vector<double> v;
+    v.reserve(n);
+    return v;
+  }
 };
 
 }  // namespace bench

@@ -9,7 +9,12 @@ std::uint64_t lastVersion = 0;
 // Bumped by every move anywhere; a node validated at the current count has
 // nothing stale above it.
 std::uint64_t moveCount = 1;
+// Bumped whenever the watchers catch up or change: a node told in the
+// current round need not tell its watchers again.
+std::uint64_t watchRound = 1;
 }
+
+void Node::WatchersCaughtUp() { ++watchRound; }
 
 Node::Node(std::string n) : name(std::move(n)) {}
 Node::~Node() = default;
@@ -143,6 +148,8 @@ void Node::MarkTransformDirty() {
 }
 
 void Node::TellWatchers() {
+  if (toldAt_ == watchRound) return;
+  toldAt_ = watchRound;
   if (watcher_) watcher_->NodeMoved(*this);
   if (watchedBelow_ == (watcher_ ? 1u : 0u)) return;
   for (auto& c : children_)
@@ -150,6 +157,8 @@ void Node::TellWatchers() {
 }
 
 void Node::SetTransformWatcher(TransformWatcher* watcher) {
+  // A new watcher has heard nothing yet, whatever its ancestors told.
+  ++watchRound;
   int delta = (watcher ? 1 : 0) - (watcher_ ? 1 : 0);
   watcher_ = watcher;
   if (delta) CountWatchers(delta);

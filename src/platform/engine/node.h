@@ -107,6 +107,11 @@ class Node : public Object {
   /// reaches only the watched nodes of the mover's subtree.
   void SetTransformWatcher(TransformWatcher* watcher);
   TransformWatcher* GetTransformWatcher() const { return watcher_; }
+  /// The watchers' owner has taken in every move told so far. Until it says
+  /// so, a node told once tells nobody again: its watchers have heard. (A
+  /// rig's root moves several times a frame and its bones more, and each
+  /// move would walk the watched nodes below it again.)
+  static void WatchersCaughtUp();
 
   // --- components ---
   template <class T, class... Args>
@@ -158,6 +163,7 @@ class Node : public Object {
   Vec3 localScale_{1};
   TransformWatcher* watcher_ = nullptr;
   std::uint32_t watchedBelow_ = 0;  // watchers in this subtree, this node's included
+  std::uint64_t toldAt_ = 0;  // the watchers' round in which this subtree's watchers were last told
   bool leftTree_ = false;
   // Moves are lazy: a move flags the node and bumps one global count of
   // moves; nothing below it is touched. A read validates the ancestors (at

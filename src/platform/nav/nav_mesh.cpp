@@ -1,5 +1,7 @@
 #include "platform/nav/nav_mesh.h"
 
+#include <cstring>
+
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -68,16 +70,36 @@ bool NavMesh::Build(const std::vector<Vec3>& vertices, const std::vector<int>& i
   return true;
 }
 
+namespace {
+
+std::size_t Bits(float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+std::size_t SlotOf(Vec3 p, Vec3 h, std::size_t slots) {
+  std::size_t k = 0;
+  for (float f : {p.x, p.y, p.z, h.x, h.y, h.z}) k = (k ^ Bits(f)) * 0x9E3779B97F4A7C15ull;
+  return (k >> 32) % slots;
+}
+
+}  // namespace
+
 NavHit NavMesh::FindNearestInBox(Vec3 point, Vec3 halfExtents) const {
   NavHit hit;
   if (!query_) return hit;
+  Recent& seen = recent_[SlotOf(point, halfExtents, recent_.size())];
+  if (seen.version == version_ && seen.point == point && seen.halfExtents == halfExtents) return seen.hit;
   dtPolyRef ref = 0;
   float nearest[3];
   dtStatus st = query_->findNearestPoly(&point.x, &halfExtents.x, filter_.get(), &ref, nearest);
-  if (dtStatusFailed(st) || ref == 0) return hit;
-  hit.found = true;
-  hit.position = {nearest[0], nearest[1], nearest[2]};
-  hit.distance = math::Distance(point, hit.position);
+  if (!dtStatusFailed(st) && ref != 0) {
+    hit.found = true;
+    hit.position = {nearest[0], nearest[1], nearest[2]};
+    hit.distance = math::Distance(point, hit.position);
+  }
+  seen = {point, halfExtents, version_, hit};
   return hit;
 }
 

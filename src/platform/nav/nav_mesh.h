@@ -86,4 +86,14 @@ class NavMesh {
   std::unique_ptr<dtQueryFilter> filter_;
   NavMeshSettings settings_;
   std::uint64_t version_ = 0;
+  /// Recent box queries and their answers, by the query's bits: enemies snap
+  /// the same destinations frame after frame (the player's position, their
+  /// own while they stand), and a box query visits every polygon in reach.
+  struct Recent {
+    Vec3 point{0}, halfExtents{0};
+    std::uint64_t version = 0;  // of the mesh that answered; 0: empty
+    NavHit hit;
+  };
+  static constexpr std::size_t kRecent = 256;
+  mutable std::vector<Recent> recent_ = std::vector<Recent>(kRecent);
 };

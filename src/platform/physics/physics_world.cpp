@@ -38,7 +38,7 @@ WorldImpl::~WorldImpl() {
     b->body->rec_ = nullptr;
   }
   for (auto& c : colliders) {
-    if (c->inWorld) WorldOf(*c).removeCollisionObject(c->object.get());
+    UnfileProxy(*c);
     c->collider->rec_ = nullptr;
   }
   for (auto& [node, watch] : watches)

@@ -31,6 +31,7 @@ std::optional<WorldImpl::SweepHit> WorldImpl::SweepSolid(const btConvexShape& sh
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       if (!w.Accepts(obj, LayerMask{~0u}, false, ignore)) return false;
+      if (twinsDone && static_cast<const ColliderRec*>(obj->getUserPointer())->blocker) return false;
       // What physics moves (a ragdoll, a fragment of armour) never blocks a
       // walker: a body that fell where the player stands, or across a
       // corridor, would hold them there for good.
@@ -55,11 +56,15 @@ std::optional<WorldImpl::SweepHit> WorldImpl::SweepSolid(const btConvexShape& sh
     Vec3 dir;
     Vec3 normal{0};
     bool hit = false;
+    bool twinsDone = false;
   };
   Callback cb(*this, ignore, dir);
   btTransform a(btQuaternion::getIdentity(), ToBt(from));
   btTransform b(btQuaternion::getIdentity(), ToBt(from + dir * length));
+  // What blocks bodies first, through their twins, then the rest; surfaces
+  // met at the same distance keep that order.
   world->convexSweepTest(&shape, a, b, cb);
+  cb.twinsDone = true;
   queryWorld->convexSweepTest(&shape, a, b, cb);
   if (!cb.hit) return std::nullopt;
   return SweepHit{cb.m_closestHitFraction * length, cb.normal};

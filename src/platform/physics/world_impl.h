@@ -7,10 +7,13 @@
 /// whose compound shape copies the solid colliders it carries; their proxies
 /// then only serve queries. Triggers only serve queries.
 ///
-/// Proxies that serve queries only live in a collision world of their own,
-/// which never steps: the dynamics world's broadphase never looks for pairs
-/// among a crowd's limbs, which move every frame and touch nothing, and its
-/// step never refreshes their bounds. Queries search both worlds.
+/// Proxies live in a collision world of their own, which never steps and
+/// which is all that queries search: the dynamics world's broadphase never
+/// looks for pairs among a crowd's limbs, which move every frame and touch
+/// nothing, its step never refreshes their bounds, and a query never wades
+/// through the rigid bodies of every living rig's bones, which no query can
+/// hit. A proxy that blocks bodies has a twin in the dynamics world, sharing
+/// its shape and pose, for the bodies to meet.
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -62,8 +65,8 @@ struct ColliderRec {
   std::unique_ptr<btTriangleMesh> triangles;  // storage of a triangle-mesh shape
   std::unique_ptr<btCollisionShape> btShape;
   std::unique_ptr<btCollisionObject> object;  // the proxy (none for an empty mesh)
-  bool inWorld = false;
-  int group = 0, mask = 0;
+  bool inWorld = false;  // the proxy is in the query world
+  std::unique_ptr<btCollisionObject> blocker;  // its twin in the dynamics world while it blocks bodies
   BodyRec* owner = nullptr;  // the body that carries it, for solid colliders
   std::uint64_t version = 0;  // node transform version at the last placement
   std::uint64_t generation = 0;  // counts shape rebuilds
@@ -139,21 +142,22 @@ struct WorldImpl {
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
-  /// Proxies that only queries see (kGroupQueryOnly). Its broadphase defers
-  /// pair search to a step that never comes.
+  /// Every proxy, for queries (kGroupQueryOnly). Its broadphase defers pair
+  /// search to a step that never comes.
   std::unique_ptr<btDbvtBroadphase> queryBroadphase;
   std::unique_ptr<btCollisionWorld> queryWorld;
   Vec3 gravity{0, -9.81f, 0};
   bool queriesHitTriggers = true;
+  /// Wall-clock seconds of Bullet's own part of the last step (the
+  /// stepSimulation call alone), and steps taken: what the frame benchmark
+  /// weighs the whole frame against.
+  double bulletStepSeconds = 0;
+  long stepsTaken = 0;
 
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<std::unique_ptr<JointRec>> joints;
   bool structureDirty = false;
-  /// The collision world a filed proxy lives in.
-  btCollisionWorld& WorldOf(const ColliderRec& r) const {
-    return r.group == kGroupQueryOnly ? *queryWorld : *world;
-  }
   /// Watches by node, and those whose node moved since the last sync.
   std::unordered_map<const Node*, std::unique_ptr<NodeWatch>> watches;
   std::vector<NodeWatch*> moved;
@@ -203,6 +207,8 @@ struct WorldImpl {
   void RebuildProxy(ColliderRec& r);
   void PlaceProxy(ColliderRec& r);
   void FileProxy(ColliderRec& r);
+  /// Takes the proxy and its twin out of their worlds.
+  void UnfileProxy(ColliderRec& r);
   BodyRec* OwnerOf(const ColliderRec& r) const;
   void RebuildBody(BodyRec& b);
   void RemoveConstraint(JointRec& j);

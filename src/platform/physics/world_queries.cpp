@@ -10,6 +10,7 @@
 #include "platform/engine/node.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/sweep_reject.h"
 #include "platform/physics/world_impl.h"
 
 namespace physics_detail {
@@ -26,7 +27,8 @@ bool WorldImpl::Accepts(const btCollisionObject* obj, LayerMask mask, bool trigg
 
 float WorldImpl::UnlimitedLength(Vec3 origin) const {
   // The bounds of everything in both worlds (an empty tree adds nothing;
-  // with nothing at all, the origin).
+  // with nothing at all, the origin). The bodies' world adds nothing a
+  // query can hit, but the length sets where the cast's fractions fall.
   btVector3 lo(0, 0, 0), hi(0, 0, 0);
   bool any = false;
   for (const btDbvtBroadphase* bp : {broadphase.get(), queryBroadphase.get()})
@@ -100,11 +102,20 @@ struct Slab {
       flat[i] = std::abs(span[i]) < 1e-12f;
       inverse[i] = flat[i] ? 0.f : 1.f / span[i];
     }
+    const float length = span.length();
+    slack = length > 0 ? kEntrySlack / length : 0.f;
   }
+  /// Bullet's exact tests report a hit up to about a millimetre before the
+  /// surface, so before the box that holds it: a box is passed over only
+  /// when the cast enters it this much (1 cm) beyond the closest hit, or a
+  /// nearer hit on a box entered at the same point (two walls meeting in a
+  /// corner) would be lost to whichever box came first.
+  static constexpr float kEntrySlack = 0.01f;
   btVector3 from;
   float radius;
   bool flat[3];
   btVector3 inverse{0, 0, 0};
+  float slack = 0;  // kEntrySlack as a fraction of the cast
 };
 
 /// The fraction at which the cast enters the box; above 1 when it misses it.
@@ -125,66 +136,74 @@ inline float Entry(const btVector3& boxMin, const btVector3& boxMax, const Slab&
   return enter;
 }
 
-/// The cast's closest hit so far lies nearer than anything in this box: the
-/// exact test could only find a farther hit, which would be thrown away. In a
-/// crowd, a sight line passes dozens of body parts behind the first one.
+/// The cast's closest hit so far lies nearer than anything in this box (by
+/// more than Bullet's tolerance): the exact test could only find a farther
+/// hit, which would be thrown away. In a crowd, a sight line passes dozens
+/// of body parts behind the first one.
 bool Beyond(const btBroadphaseProxy& proxy, const Slab& s, float closest) {
-  return Entry(proxy.m_aabbMin, proxy.m_aabbMax, s) > closest;
+  return Entry(proxy.m_aabbMin, proxy.m_aabbMax, s) > closest + s.slack;
 }
 
-/// Hands `leaf` the proxies of both worlds whose broadphase boxes the cast
-/// (fattened by `radius`) enters no farther than `closest`, which the leaf
-/// visits lower as they find hits. Nearer halves of the trees go first, so
-/// that the first hits prune the rest: a sight line across a crowd, or a
-/// bullet's step along a wall, then tests what lies in front and skips the
-/// subtrees behind it. `leaf` returns false to end the walk.
+/// Hands `leaf` the proxies whose broadphase boxes the cast (fattened by
+/// `radius`) enters no farther than `closest`, which the leaf visits lower
+/// as they find hits. Boxes go in the order the cast enters them (the
+/// nearest waiting box first), so that the
+/// first hits prune the rest: a sight line across a crowd, or a bullet's step
+/// along a wall, then tests what lies in front and skips what lies behind
+/// it, even the other limbs of the body it struck. `leaf` returns false to
+/// end the walk.
 template <class Leaf>
 void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf) {
-  std::vector<WorldImpl::TreeStep>& stack = w.walkStack;
-  stack.clear();
+  std::vector<WorldImpl::TreeStep>& heap = w.walkStack;
+  heap.clear();
+  // A heap with the smallest entry on top.
+  auto later = [](const WorldImpl::TreeStep& a, const WorldImpl::TreeStep& b) { return a.entry > b.entry; };
   auto push = [&](const btDbvtNode* n) {
     float e = Entry(n->volume.Mins(), n->volume.Maxs(), s);
-    if (e <= closest) stack.push_back({n, e});
+    if (e > closest + s.slack) return;
+    heap.push_back({n, e});
+    std::push_heap(heap.begin(), heap.end(), later);
   };
-  for (const btDbvtBroadphase* bp : {w.broadphase.get(), w.queryBroadphase.get()})
-    for (const btDbvt& set : bp->m_sets)
-      if (set.m_root) push(set.m_root);
-  while (!stack.empty()) {
-    WorldImpl::TreeStep step = stack.back();
-    stack.pop_back();
-    if (step.entry > closest) continue;
+  for (const btDbvt& set : w.queryBroadphase->m_sets)
+    if (set.m_root) push(set.m_root);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    WorldImpl::TreeStep step = heap.back();
+    heap.pop_back();
+    // Everything still waiting lies farther in.
+    if (step.entry > closest + s.slack) return;
     const btDbvtNode* n = step.node;
     if (n->isleaf()) {
       if (!leaf(static_cast<btBroadphaseProxy*>(n->data))) return;
       continue;
     }
-    const btDbvtNode* a = n->childs[0];
-    const btDbvtNode* b = n->childs[1];
-    float ea = Entry(a->volume.Mins(), a->volume.Maxs(), s);
-    float eb = Entry(b->volume.Mins(), b->volume.Maxs(), s);
-    if (eb < ea) {
-      std::swap(a, b);
-      std::swap(ea, eb);
-    }
-    // The nearer child goes on top, to be walked first.
-    if (eb <= closest) stack.push_back({b, eb});
-    if (ea <= closest) stack.push_back({a, ea});
+    push(n->childs[0]);
+    push(n->childs[1]);
   }
 }
 
+// A candidate a sphere cast passes farther than this from is left out before
+// the exact test: far more than Bullet's tolerance for spheres (a couple of
+// millimetres), far less than any shape. Rays are always tested (see
+// SweepMisses).
+constexpr float kPassBySlack = 0.01f;
+
 bool Wanted(const WorldImpl& w, const btCollisionObject* obj, LayerMask mask, bool triggers, const Node* ignore,
-            InsideCache& inside) {
+            InsideCache& inside, Vec3 from, Vec3 to, float radius) {
   if (!w.Accepts(obj, mask, triggers, ignore)) return false;
   auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
+  if (shape::SweepMisses(rec->shape, rec->ToLocal(from), rec->ToLocal(to), radius, kPassBySlack)) return false;
   return rec->shape.kind == ShapeKind::Mesh || !inside.Inside(rec);
 }
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
   RayCallback(const WorldImpl& w, LayerMask m, bool t, const Node* ignore, Vec3 origin, Vec3 to)
-      : w(w), mask(m), triggers(t), ignore(ignore), inside(w, origin, 0), slab(ToBt(origin), ToBt(to - origin), 0) {}
+      : w(w), mask(m), triggers(t), ignore(ignore), inside(w, origin, 0), slab(ToBt(origin), ToBt(to - origin), 0),
+        from(origin), to(to) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (Beyond(*proxy, slab, m_closestHitFraction)) return false;
-    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside);
+    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside, from,
+                  to, 0);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -203,6 +222,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   const Node* ignore;
   mutable InsideCache inside;
   Slab slab;
+  Vec3 from, to;
   const ColliderRec* best = nullptr;
   btVector3 normal{0, 0, 0};
 };
@@ -210,10 +230,11 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
   SphereCallback(const WorldImpl& w, LayerMask m, bool t, const Node* ignore, Vec3 origin, Vec3 to, float radius)
       : w(w), mask(m), triggers(t), ignore(ignore), inside(w, origin, radius),
-        slab(ToBt(origin), ToBt(to - origin), radius) {}
+        slab(ToBt(origin), ToBt(to - origin), radius), from(origin), to(to), radius(radius) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (Beyond(*proxy, slab, m_closestHitFraction)) return false;
-    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside);
+    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside, from,
+                  to, radius);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -232,6 +253,8 @@ struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
   const Node* ignore;
   mutable InsideCache inside;
   Slab slab;
+  Vec3 from, to;
+  float radius;
   const ColliderRec* best = nullptr;
   btVector3 point{0, 0, 0}, normal{0, 0, 0};
 };
@@ -297,7 +320,7 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
   float deepest = -std::numeric_limits<float>::infinity();
   // Triangles seen from behind are not hit, as solids are not from inside.
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-  // As btCollisionWorld::rayTest tests each candidate, over both worlds.
+  // As btCollisionWorld::rayTest tests each candidate.
   const btTransform rayFrom(btQuaternion::getIdentity(), ToBt(origin)), rayTo(btQuaternion::getIdentity(), ToBt(to));
   WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
     if (TakeFromInside(*this, cb, proxy, insideTag, origin, 0, dir, deepest)) return true;
@@ -326,7 +349,7 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
   SphereCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, origin + dir * length, radius);
   float deepest = -std::numeric_limits<float>::infinity();
-  // As btCollisionWorld::convexSweepTest tests each candidate, over both worlds.
+  // As btCollisionWorld::convexSweepTest tests each candidate.
   WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
     if (TakeFromInside(*this, cb, proxy, insideTag, origin, radius, dir, deepest)) return true;
     if (cb.m_closestHitFraction == 0) return !insideTag.empty();

@@ -32,8 +32,8 @@ void WorldImpl::Remove(Collider* c) {
     drop(b->parts);
     drop(b->nextParts);
   }
-  bool wasSolid = rec->inWorld && rec->group == kGroupStatic;
-  if (rec->inWorld) WorldOf(*rec).removeCollisionObject(rec->object.get());
+  bool wasSolid = rec->blocker != nullptr;
+  UnfileProxy(*rec);
   Unwatch(rec);
   c->rec_ = nullptr;
   std::erase_if(colliders, [rec](const std::unique_ptr<ColliderRec>& r) { return r.get() == rec; });

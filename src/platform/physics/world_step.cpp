@@ -1,5 +1,6 @@
 // One step of the world, and what happens around it.
 #include <algorithm>
+#include <chrono>
 
 #include "platform/engine/node.h"
 #include "platform/physics/character_joint.h"
@@ -38,7 +39,10 @@ void WorldImpl::Step(float dt) {
       b->rb->applyCentralForce(ToBt(b->force));
       b->force = Vec3(0);
     }
+  const auto t0 = std::chrono::steady_clock::now();
   world->stepSimulation(dt, 0, dt);
+  bulletStepSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  ++stepsTaken;
   ProjectJoints();
   WriteBack();
 }

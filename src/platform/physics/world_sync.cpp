@@ -110,8 +110,8 @@ std::unique_ptr<btCollisionShape> CopyHull(const btCollisionShape* shape) {
 }
 
 void WorldImpl::RebuildProxy(ColliderRec& r) {
-  if (r.inWorld) WorldOf(r).removeCollisionObject(r.object.get());
-  r.inWorld = false;
+  UnfileProxy(r);
+  r.blocker.reset();
   r.object.reset();
   auto oldShape = std::move(r.btShape);
   auto oldVertices = std::move(r.shape.vertices);
@@ -141,27 +141,48 @@ void WorldImpl::PlaceProxy(ColliderRec& r) {
   PoseOf(r, r.position, r.rotation);
   r.version = r.collider->node()->TransformVersion();
   if (!r.object) return;
-  r.object->setWorldTransform(ToBt(r.position, r.rotation));
-  if (r.inWorld) WorldOf(r).updateSingleAabb(r.object.get());
+  const btTransform pose = ToBt(r.position, r.rotation);
+  r.object->setWorldTransform(pose);
+  if (r.inWorld) queryWorld->updateSingleAabb(r.object.get());
+  if (r.blocker) {
+    r.blocker->setWorldTransform(pose);
+    world->updateSingleAabb(r.blocker.get());
+  }
 }
 
 void WorldImpl::FileProxy(ColliderRec& r) {
   if (!r.object) return;
+  if (!r.inWorld) {
+    r.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    queryWorld->addCollisionObject(r.object.get(), kGroupQueryOnly, 0);
+    // Bounds with the contact margin, as every later placement and the
+    // dynamics world's steps give them: a proxy's bounds do not depend on
+    // whether it moved since it joined.
+    queryWorld->updateSingleAabb(r.object.get());
+    r.inWorld = true;
+  }
   // A static solid (or a controller) blocks bodies itself; the proxies of
   // body parts and triggers serve queries only.
-  bool blocking = r.Solid() && !r.owner;
-  int group = blocking ? kGroupStatic : kGroupQueryOnly;
-  int mask = blocking ? kGroupDynamic : 0;
-  int flags = btCollisionObject::CF_STATIC_OBJECT;
-  if (blocking && r.controller) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
-  if (!blocking) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  if (r.inWorld && r.group == group && r.mask == mask && r.object->getCollisionFlags() == flags) return;
-  if (r.inWorld) WorldOf(r).removeCollisionObject(r.object.get());
-  r.object->setCollisionFlags(flags);
-  r.group = group;
-  r.mask = mask;
-  WorldOf(r).addCollisionObject(r.object.get(), group, mask);
-  r.inWorld = true;
+  const bool blocking = r.Solid() && !r.owner;
+  const int flags = r.controller ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (blocking == (r.blocker != nullptr) && (!r.blocker || r.blocker->getCollisionFlags() == flags)) return;
+  if (r.blocker) world->removeCollisionObject(r.blocker.get());
+  r.blocker.reset();
+  if (!blocking) return;
+  r.blocker = std::make_unique<btCollisionObject>();
+  r.blocker->setCollisionShape(r.btShape.get());
+  r.blocker->setUserIndex(kUserProxy);
+  r.blocker->setUserPointer(&r);
+  r.blocker->setWorldTransform(r.object->getWorldTransform());
+  r.blocker->setCollisionFlags(flags);
+  world->addCollisionObject(r.blocker.get(), kGroupStatic, kGroupDynamic);
+}
+
+void WorldImpl::UnfileProxy(ColliderRec& r) {
+  if (r.inWorld) queryWorld->removeCollisionObject(r.object.get());
+  r.inWorld = false;
+  if (r.blocker) world->removeCollisionObject(r.blocker.get());
+  r.blocker.reset();
 }
 
 void WorldImpl::SyncStructure() {
@@ -329,6 +350,7 @@ bool WorldImpl::SyncTransforms() {
   batch.swap(moved);
   // Moves made from here on (none are expected) queue for the next sync.
   for (NodeWatch* w : batch) w->queued = false;
+  Node::WatchersCaughtUp();
   std::vector<BodyRec*>& partsMoved = syncPartsMoved;
   partsMoved.clear();
   for (NodeWatch* w : batch)

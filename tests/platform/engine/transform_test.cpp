@@ -113,9 +113,14 @@ TEST_F(Transforms, WatchersHearOnlyMovesThatReachTheirNode) {
   root->SetLocalPosition({1, 0, 0});
   left->SetLocalPosition({0, 1, 0});
   right->SetLocalPosition({0, 0, 1});  // not above the leaf
-  EXPECT_EQ(heard.moves, (std::vector<Node*>{leaf, leaf}));
+  EXPECT_EQ(heard.moves, (std::vector<Node*>{leaf})) << "heard once until the watchers catch up";
+  Node::WatchersCaughtUp();
+  left->SetLocalPosition({0, 2, 0});
+  leaf->SetLocalPosition({1, 0, 0});
+  EXPECT_EQ(heard.moves, (std::vector<Node*>{leaf, leaf})) << "and once in each round after";
 
   heard.moves.clear();
+  Node::WatchersCaughtUp();
   left->SetParent(right);  // the leaf goes with its parent
   right->SetLocalPosition({0, 0, 2});
   EXPECT_FALSE(heard.moves.empty());
@@ -123,12 +128,14 @@ TEST_F(Transforms, WatchersHearOnlyMovesThatReachTheirNode) {
   Node* elsewhere = Make("elsewhere");
   leaf->SetParent(elsewhere);
   heard.moves.clear();
+  Node::WatchersCaughtUp();
   root->SetLocalPosition({2, 0, 0});
   EXPECT_TRUE(heard.moves.empty()) << "the leaf left root's subtree";
   elsewhere->SetLocalPosition({0, 3, 0});
   EXPECT_EQ(heard.moves, (std::vector<Node*>{leaf}));
 
   heard.moves.clear();
+  Node::WatchersCaughtUp();
   engine().DestroyImmediate(leaf);
   elsewhere->SetLocalPosition({0, 4, 0});
   EXPECT_TRUE(heard.moves.empty()) << "a destroyed node is no longer below its parent";
@@ -141,6 +148,17 @@ TEST_F(Transforms, WatchersHearOnlyMovesThatReachTheirNode) {
   twig->SetTransformWatcher(nullptr);
   elsewhere->SetLocalPosition({0, 5, 0});
   EXPECT_TRUE(heard.moves.empty());
+
+  // A watcher that joins below a node already told in this round hears its next move.
+  Node* bud = Make("bud", twig);
+  Heard other;
+  twig->SetTransformWatcher(&other);
+  elsewhere->SetLocalPosition({0, 6, 0});
+  bud->SetTransformWatcher(&heard);
+  elsewhere->SetLocalPosition({0, 7, 0});
+  EXPECT_EQ(heard.moves, (std::vector<Node*>{bud}));
+  twig->SetTransformWatcher(nullptr);
+  bud->SetTransformWatcher(nullptr);
 }
 
 // What a script's OnCreate sees of a clone placed at once is its final pose.

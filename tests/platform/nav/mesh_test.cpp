@@ -89,6 +89,9 @@ TEST_F(Mesh, NothingWalkableLeavesNoMeshAndSaysWhy) {
 
 TEST_F(Mesh, ABuildReplacesTheMeshBefore) {
   ASSERT_TRUE(BuildFlat());
+  // Asked before the rebuild too: no answer of the old mesh outlives it.
+  EXPECT_TRUE(nav().FindNearestPoint({0, 0, 0}, 1).found);
+  EXPECT_FALSE(nav().FindNearestPoint({100, 0, 0}, 1).found);
   Triangles far;
   far.Floor({100, 0, 0}, 10, 10);
   ASSERT_TRUE(nav().Build(far.vertices, far.indices));

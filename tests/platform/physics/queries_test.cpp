@@ -375,3 +375,34 @@ TEST_F(Queries, CastsThroughAClutteredFieldReportTheNearestOfManyBoxes) {
   }
   EXPECT_GT(hits, 100) << "the field is dense enough to test anything";
 }
+
+TEST_F(Queries, ACastIntoACornerReportsTheNearerOfTheTwoWalls) {
+  // Two walls meeting in a corner, as a level's walls do: a cast toward the
+  // corner enters both walls' bounds at the same point, and Bullet may place
+  // the hit on either a hair before it. The cast over both layers must
+  // report what the nearer of the two casts over one layer each reports.
+  Box("Side", {2.7f, 1.5f, 6}, {0.4f, 3, 18}, 1);
+  Box("End", {6.5f, 1.5f, 14.8f}, {8, 3, 0.4f}, 2);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-1, 1);
+  const LayerMask both{(1u << 1) | (1u << 2)};
+  int casts = 0;
+  for (int i = 0; i < 400; ++i) {
+    const Vec3 origin(1.5f + 0.3f * u(rng), 1.6f, 13.9f + 0.3f * u(rng));
+    const Vec3 corner(2.5f + 0.05f * u(rng), 1.6f + 0.5f * u(rng), 14.6f + 0.05f * u(rng));
+    const float radius = i % 3 == 0 ? 0.f : i % 3 == 1 ? 0.01f : 0.25f;
+    const float length = i % 2 ? PhysicsWorld::kNoLimit : 5.f;
+    auto cast = [&](LayerMask mask) {
+      return radius > 0 ? world().SphereCast(origin, radius, corner - origin, length, mask)
+                        : world().RayCast(origin, corner - origin, length, mask);
+    };
+    auto side = cast(Only(1)), end = cast(Only(2)), hit = cast(both);
+    if (!side && !end) continue;
+    ++casts;
+    ASSERT_TRUE(hit) << "cast " << i;
+    const float nearer = std::min(side ? side->distance : 1e9f, end ? end->distance : 1e9f);
+    EXPECT_FLOAT_EQ(hit->distance, nearer) << "cast " << i << " of radius " << radius << " reported "
+                                           << hit->node->name;
+  }
+  EXPECT_GT(casts, 300);
+}
