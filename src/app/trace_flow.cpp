@@ -29,9 +29,9 @@ void ContributeFlow(nlohmann::json& j) {
     std::string name = levels->CurrentTemplateName();
     if (!name.empty()) j["template"] = name;
   }
-  if (MoneyManager* wallet = e.FindFirst<MoneyManager>()) j["money"] = wallet->totalMoney;
+  if (MoneyManager* wallet = e.FindFirst<MoneyManager>()) j["money"] = wallet->TotalMoney();
   if (CoinReward* reward = e.FindFirst<CoinReward>()) j["earned"] = reward->Earned();
-  if (FocusUpgrade* focus = e.FindFirst<FocusUpgrade>()) j["focusLevel"] = focus->level;
+  if (FocusUpgrade* focus = e.FindFirst<FocusUpgrade>()) j["focusLevel"] = focus->Level();
 }
 
 [[maybe_unused]] const bool registered = [] {
