@@ -73,7 +73,7 @@ def summarise(trace):
     return tries
 
 
-def play(binary, content, level, tutorials, seed):
+def play(binary, content, level, tutorials, seed, name):
     data = tempfile.mkdtemp(prefix="difficulty-")
     try:
         subprocess.run([binary, "--content", content, "--data-dir", data, "--set-int", f"level={level}",
@@ -84,7 +84,7 @@ def play(binary, content, level, tutorials, seed):
                         "--autoplay", "--autoplay-skill", "human", "--levels", "1", "--data-dir", data,
                         "--trace", trace], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900)
         tries = summarise(trace) if os.path.exists(trace) else []
-        return {"level": level, "seed": seed, "tries": tries[:MAX_TRIES], "wall": time.time() - start}
+        return {"template": name, "level": level, "seed": seed, "tries": tries[:MAX_TRIES], "wall": time.time() - start}
     finally:
         shutil.rmtree(data, ignore_errors=True)
 
@@ -101,7 +101,9 @@ def table(levels, results, seeds, price):
     rows.append("|" + "---|" * 11)
     curve = []
     for level, tutorials, name, tutorial in levels:
-        runs = [r for r in results if r["level"] == level]
+        runs = [r for r in results if r["template"] == name]
+        if not runs:
+            continue
         first = [r["tries"][0]["won"] for r in runs if r["tries"]]
         wins = [next((i + 1 for i, t in enumerate(r["tries"]) if t["won"]), None) for r in runs]
         won_tries = [r["tries"][i - 1] for r, i in zip(runs, wins) if i]
@@ -147,6 +149,29 @@ def check(curve):
     return problems
 
 
+def reorder(content, curve):
+    """Puts the normal levels after the first in order of falling first-try
+    win rate (ties keep their order), in the game scene's level list."""
+    path = os.path.join(content, "scenes", "game.json")
+    text = open(path).read()
+    scene = json.loads(text)
+    refs = next(c["levels"] for n in scene["nodes"] for c in n.get("components", []) if c.get("type") == "LevelManager")
+    rate = {name: r for name, r, _, _ in curve}
+    tutorial = {name for name, _, t, _ in curve if t}
+    names = {ref: json.load(open(os.path.join(content, ref.split(":")[0])))["name"] for ref in refs}
+    if any(names[ref] not in rate for ref in refs):
+        sys.exit("reorder needs every level measured (use --cache after partial runs)")
+    tutorials = [ref for ref in refs if names[ref] in tutorial]
+    rest = [ref for ref in refs if ref not in tutorials]
+    order = tutorials + rest[:1] + sorted(rest[1:], key=lambda ref: -rate[names[ref]])
+    old = "".join(f'            "{ref}",\n' for ref in refs).rstrip(",\n")
+    new = "".join(f'            "{ref}",\n' for ref in order).rstrip(",\n")
+    if old not in text:
+        sys.exit("the level list of the game scene is not laid out one entry a line; reorder it by hand")
+    open(path, "w").write(text.replace(old, new))
+    print("level order: " + " ".join(names[ref] for ref in order))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
@@ -156,8 +181,13 @@ def main():
     ap.add_argument("--out")
     ap.add_argument("--only", help="comma-separated template names to play (no report written)")
     ap.add_argument("--price", type=float, default=None, help="the upgrade's first price (default: from the scene)")
+    ap.add_argument("--cache", help="keep the runs in this file; a run with --only replaces just its levels there")
+    ap.add_argument("--reorder", action="store_true",
+                    help="rewrite the game scene's level list: tutorials and the first normal level stay first, "
+                         "the rest go by first-try win rate, highest first")
     a = ap.parse_args()
     levels = levels_of(a.content)
+    every = list(levels)
     if a.only:
         keep = set(a.only.split(","))
         levels = [lv for lv in levels if lv[2] in keep]
@@ -168,13 +198,23 @@ def main():
                      if c.get("type") == "FocusUpgrade")
     start = time.time()
     results = []
-    with futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
-        jobs = [pool.submit(play, a.bin, a.content, lv, tut, seed)
-                for lv, tut, _, _ in levels for seed in range(1, a.seeds + 1)]
+    with futures.ProcessPoolExecutor(max_workers=a.jobs) as pool:
+        jobs = [pool.submit(play, a.bin, a.content, lv, tut, seed, name)
+                for lv, tut, name, _ in levels for seed in range(1, a.seeds + 1)]
         for j in futures.as_completed(jobs):
             results.append(j.result())
     elapsed = time.time() - start
-    rows, curve = table(levels, results, a.seeds, price)
+    shown = levels
+    if a.cache:
+        played = {lv[2] for lv in levels}
+        if os.path.exists(a.cache):
+            results += [r for r in json.load(open(a.cache)) if r["template"] not in played]
+        with open(a.cache, "w") as f:
+            json.dump(results, f)
+        shown = every
+    rows, curve = table(shown, results, a.seeds, price)
+    if a.reorder:
+        reorder(a.content, curve)
     problems = check(curve)
     text = ["# Difficulty", "",
             f"Every level against the human autoplay profile (`--autoplay-skill human`), seeds 1 to {a.seeds}, "
