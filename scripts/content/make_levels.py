@@ -663,11 +663,11 @@ def l14():
     lv.box("Cover", -2, 2, 13, 13.6, 0, 1.0, lv.accent)
     lamps(lv, -5.94, (4, 14))
     lamps(lv, 5.94, (9, 18))
-    lv.enemy("pistol", -3, 10.5)
-    lv.enemy("pistol", 3, 11)
+    lv.enemy("pistol", -3, 12.5)
+    lv.enemy("pistol", 3, 13)
     # Past the room, two more wait round the bend.
-    lv.enemy("pistol", 1, 33)
-    lv.enemy("helmet", -1, 39)
+    lv.enemy("pistol", 1, 35, chaseRange=6)
+    lv.enemy("helmet", -1, 40, chaseRange=6)
     lv.path((0, -1), (0, 10), (0, 22), (0, 40))
     return lv
 
@@ -970,7 +970,7 @@ def l28():
 
 
 def l29():
-    lv = Level("L29", "Mixed", accent="#efa03e", sky=("#5a95da", "#f0ebe3"), difficulty=stage(29))
+    lv = Level("L29", "Mixed", accent="#efa03e", sky=("#5a95da", "#f0ebe3"), difficulty=stage(29, push=-3))
     # A bit of everything: a yard, a ledge, a dogleg and a crossing guard.
     lv.area(-2.5, 2.5, -3, 6)
     lv.area(-7, 7, 6, 22)
@@ -989,8 +989,7 @@ def l29():
     lv.enemy("armored", 4, 16)
     lv.enemy("shotgun", 4.5, 27)
     lv.enemy("pistol", -3, 32.5, yaw=90, patrol=4)
-    lv.enemy("helmet", -5.5, 46, y=1.3)
-    lv.enemy("helmet", -4.5, 49, y=1.3)
+    lv.enemy("helmet", -5.5, 47, y=1.3)
     lv.path((0, -1), (0, 6), (2, 18), (4.5, 24), (4.5, 32.5), (-5.5, 32.5), (-5.5, 48), y=1.2)
     return lv
 
