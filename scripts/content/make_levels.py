@@ -280,13 +280,13 @@ def t1():
     lv.area(-2.5, 2.5, -3, 40)
     lv.enclose()
     lv.trim(-2.5, 2.5, 3.9, 4.3)
-    lv.box("Pad", -0.5, 0.5, 19.5, 20.5, 0, 0.12, lv.accent)
-    lv.trim(-1.4, 1.4, 29.5, 29.8, colour="#e05a3a")
+    lv.box("Pad", -0.5, 0.5, 21.5, 22.5, 0, 0.12, lv.accent)
+    lv.trim(-1.4, 1.4, 30.5, 30.8, colour="#e05a3a")
     for z in (5, 13, 21, 29):
         lv.lamp(-2.44, z)
         lv.lamp(2.44, z + 4)
-    lv.extra.append({"prefab": "prefabs/props/gun_pickup.json", "name": "GunPickup", "position": [0, 0.8, 20]})
-    lv.extra.append({"prefab": "prefabs/props/target_dummy.json", "name": "TargetDummy", "position": [0, 0, 34],
+    lv.extra.append({"prefab": "prefabs/props/gun_pickup.json", "name": "GunPickup", "position": [0, 0.8, 22]})
+    lv.extra.append({"prefab": "prefabs/props/target_dummy.json", "name": "TargetDummy", "position": [0, 0, 36],
                      "rotation": [0, 180, 0]})
     lv.scripts.append({"type": "TutorialLevel", "gunSkin": "@GunPickup", "target": "@TargetDummy",
                        "targetPos": "@TargetDummy/AimPoint"})
