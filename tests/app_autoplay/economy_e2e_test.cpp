@@ -42,8 +42,9 @@ int Count(const json& frame, const char* event) {
 
 TEST(HumanProfile, PlaysTheSameTwicePerSeedAndNotAsTheExpertDoes) {
   std::string traces[3];
-  const char* runs[3] = {"--seed 4 --autoplay --autoplay-skill human --levels 1",
-                         "--seed 4 --autoplay --autoplay-skill human --levels 1", "--seed 4 --autoplay --levels 1"};
+  // The first fight of the first level shows it (and keeps the test cheap).
+  const char* runs[3] = {"--seed 4 --autoplay --autoplay-skill human --frames 360",
+                         "--seed 4 --autoplay --autoplay-skill human --frames 360", "--seed 4 --autoplay --frames 360"};
   for (int i = 0; i < 3; ++i) {
     TempDir dir;
     StartAtFirstLevel(dir);
