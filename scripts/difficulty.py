@@ -182,14 +182,15 @@ def main():
     ap.add_argument("--only", help="comma-separated template names to play (no report written)")
     ap.add_argument("--price", type=float, default=None, help="the upgrade's first price (default: from the scene)")
     ap.add_argument("--cache", help="keep the runs in this file; a run with --only replaces just its levels there")
+    ap.add_argument("--from-cache", action="store_true", help="play nothing: report what --cache holds")
     ap.add_argument("--reorder", action="store_true",
                     help="rewrite the game scene's level list: tutorials and the first normal level stay first, "
                          "the rest go by first-try win rate, highest first")
     a = ap.parse_args()
     levels = levels_of(a.content)
     every = list(levels)
-    if a.only:
-        keep = set(a.only.split(","))
+    if a.only or a.from_cache:
+        keep = set(a.only.split(",")) if a.only else set()
         levels = [lv for lv in levels if lv[2] in keep]
     price = a.price
     if price is None:
@@ -212,6 +213,13 @@ def main():
         with open(a.cache, "w") as f:
             json.dump(results, f)
         shown = every
+        meta = a.cache + ".meta"
+        if not a.only and not a.from_cache:
+            with open(meta, "w") as f:
+                json.dump({"elapsed": elapsed, "jobs": a.jobs}, f)
+        elif a.from_cache and os.path.exists(meta):
+            m = json.load(open(meta))
+            elapsed, a.jobs = m["elapsed"], m["jobs"]
     rows, curve = table(shown, results, a.seeds, price)
     if a.reorder:
         reorder(a.content, curve)
@@ -232,7 +240,7 @@ def main():
                  f"{a.jobs} processes)."]
     out = "\n".join(text) + "\n"
     print(out)
-    if a.out and not a.only:
+    if a.out and not a.only and not a.reorder:
         with open(a.out, "w") as f:
             f.write(out)
     return 0
