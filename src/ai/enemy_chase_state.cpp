@@ -27,8 +27,10 @@ bool EnemyChaseState::SeesPlayer(const StateManager& enemy) const {
   // position; whatever lies farther cannot change the answer, and testing it
   // costs most in a crowd.
   float reach = std::min(enemy.attackRange, distance + kSightSlack);
+  // The sweep starts between the enemy's arms and passes its hands and gun:
+  // its own body never blocks its view.
   auto hit = PhysicsWorld::Get().SphereCast(from + Vec3(0, kEyeHeight, 0), kSightRadius, toward, reach,
-                                  Layers::DefaultRaycast());
+                                            Layers::DefaultRaycast(), enemy.node());
   return hit && hit->node && hit->node->tag == kPlayerTag;
 }
 

@@ -12,9 +12,14 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/physics.h"
 
 void EnemyDieState::EnterState(StateManager& enemy) {
+  // A corpse blocks nobody: the solid body goes at once (the limbs, which
+  // turn solid for the ragdoll, are bodies physics moves, which walkers pass).
+  for (Collider* body : enemy.node()->GetComponentsInChildren<Collider>())
+    if (body->node()->layer == Layers::kIgnoreRaycast) body->node()->SetActive(false);
   // Before physics takes the limbs over: a fast fall must not pull them apart.
   for (CharacterJoint* joint : enemy.node()->GetComponentsInChildren<CharacterJoint>())
     joint->SetEnableProjection(true);
@@ -59,5 +64,9 @@ Routine EnemyDieState::DieRoutine(StateManager& enemy) {
   DropRagdoll(self);
   if (EnemyManager* registry = EnemyManager::Instance()) registry->RemoveEnemy(self->GetComponent<Enemy>());
   ai::SetOutline(self, false);
-  if (NavAgent* agent = self->GetComponent<NavAgent>()) agent->SetDestination(self->Position());
+  if (NavAgent* agent = self->GetComponent<NavAgent>()) {
+    agent->SetDestination(self->Position());
+    // Out of the crowd, so the living walk over the spot.
+    agent->SetEnabled(false);
+  }
 }

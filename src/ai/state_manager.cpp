@@ -3,6 +3,7 @@
 #include "ai/ai_common.h"
 #include "combat/enemy.h"
 #include "platform/engine/registry.h"
+#include "platform/nav/nav_agent.h"
 
 STILLSHOT_COMPONENT(StateManager);
 
@@ -42,6 +43,10 @@ void StateManager::SwitchState(BaseState& newState) {
   // before it simply enters the new state.
   if (currentState) currentState->ExitState(*this);
   currentState = &newState;
+  // Chasers converge on one target and keep apart so they do not stack up;
+  // every other state walks to a point of its own (or stands), which
+  // keeping apart could hold it off for good.
+  if (NavAgent* agent = GetComponent<NavAgent>()) agent->separation = &newState == &enemyChaseState;
   newState.EnterState(*this);
 }
 

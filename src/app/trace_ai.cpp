@@ -15,6 +15,7 @@ struct EnemyState {
   std::string name;
   std::string state;
   Vec3 pos;
+  bool reached;  // patrolling: its patrol point counts as reached
 };
 
 std::vector<EnemyState> States(Engine& e) {
@@ -23,7 +24,8 @@ std::vector<EnemyState> States(Engine& e) {
   for (Enemy* enemy : e.FindAll<Enemy>()) {
     Node* n = enemy->node();
     const StateManager* brain = n->GetComponent<StateManager>();
-    out.push_back({n->name, brain ? brain->CurrentStateName() : "", n->Position()});
+    out.push_back({n->name, brain ? brain->CurrentStateName() : "", n->Position(),
+                   brain && brain->enemyPatrolState.IsReached()});
   }
   return out;
 }
@@ -36,7 +38,7 @@ void ContributeAi(nlohmann::json& j) {
     // Written first: the entries start here, and the combat fields join them.
     entries = nlohmann::json::array();
     for (const EnemyState& s : states)
-      entries.push_back({{"name", s.name}, {"state", s.state}, {"pos", {s.pos.x, s.pos.y, s.pos.z}}});
+      entries.push_back({{"name", s.name}, {"state", s.state}, {"pos", {s.pos.x, s.pos.y, s.pos.z}}, {"reached", s.reached}});
     return;
   }
   for (std::size_t i = 0; i < states.size(); ++i) {
@@ -52,6 +54,7 @@ void ContributeAi(nlohmann::json& j) {
       if (!entry) continue;
     }
     (*entry)["state"] = states[i].state;
+    (*entry)["reached"] = states[i].reached;
   }
 }
 

@@ -1,6 +1,7 @@
 // The combat fields of every trace line: the player's and the enemies' health
-// and whereabouts, and how many bullets are in the air.
+// and whereabouts, how many bullets are in the air, and each shot's track.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/trace.h"
@@ -26,6 +27,38 @@ nlohmann::json* EntryFor(nlohmann::json& entries, std::size_t index, const std::
   for (auto& candidate : entries)
     if (candidate.value("name", std::string()) == name && !candidate.contains("health")) return &candidate;
   return nullptr;
+}
+
+/// Each shot, by a number of its own, while it flies and once more on the
+/// frame it stops: where it is, whom it may damage and whether it has. A
+/// tool can follow every bullet's path and tell the shots that met their
+/// target from those that also hit it.
+nlohmann::json Shots(const std::vector<Bullet*>& bullets) {
+  struct Track {
+    long id;
+    bool ended;
+  };
+  static std::unordered_map<const Bullet*, Track> tracks;
+  static long next = 0;
+  static std::unordered_map<const Bullet*, Track> seen;
+  seen.clear();
+  nlohmann::json out = nlohmann::json::array();
+  for (const Bullet* b : bullets) {
+    auto known = tracks.find(b);
+    if (known == tracks.end() && !b->IsFlying()) continue;  // stopped before it was seen
+    Track t = known != tracks.end() ? known->second : Track{next++, false};
+    if (!t.ended) {
+      Vec3 p = b->node()->Position();
+      out.push_back({{"id", t.id}, {"pos", {p.x, p.y, p.z}}, {"tag", b->tags}, {"hit", b->HasDamaged()},
+                     {"flying", b->IsFlying()}});
+      t.ended = !b->IsFlying();
+    }
+    seen[b] = t;
+  }
+  // Bullets gone from the scene drop their numbers: a new one at the same
+  // address is another shot.
+  tracks.swap(seen);
+  return out;
 }
 
 void ContributeCombat(nlohmann::json& j) {
@@ -62,9 +95,11 @@ void ContributeCombat(nlohmann::json& j) {
     (*entry)["pos"] = Position(n);
   }
   int flying = 0;
-  for (Bullet* b : e.FindAll<Bullet>())
+  std::vector<Bullet*> bullets = e.FindAll<Bullet>();
+  for (Bullet* b : bullets)
     if (b->IsFlying()) ++flying;
   j["bullets"] = flying;
+  j["shots"] = Shots(bullets);
 }
 
 [[maybe_unused]] const bool registered = [] {

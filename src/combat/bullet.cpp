@@ -70,7 +70,12 @@ void Bullet::HitControl() {
   Vec3 stretch = node()->Position() - _prevVector;
   float length = math::Length(stretch);
   if (!(length > 0)) return;
-  if (auto hit = PhysicsWorld::Get().SphereCast(_prevVector, kRadius, stretch, length, Layers::DefaultRaycast())) OnHit(*hit);
+  // A target that stepped onto the bullet since the last frame, or that the
+  // shot was fired from inside, is struck where the bullet stands: the
+  // stretch alone would start inside it and pass it by.
+  if (auto hit = PhysicsWorld::Get().SphereCast(_prevVector, kRadius, stretch, length, Layers::DefaultRaycast(),
+                                                nullptr, tags))
+    OnHit(*hit);
 }
 
 void Bullet::OnHit(const Hit& hit) {

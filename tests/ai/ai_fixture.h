@@ -1,10 +1,10 @@
 #pragma once
 /// Scene tests of the enemy AI: a headless engine at 1/60 s with the
 /// services put back per test, a floor of real colliders with its navigation
-/// mesh, a player with a capsule tagged "Player", and enemies assembled the
-/// way the enemy template is: agent, mover, weapon hand, health, state
-/// machine and outline on the root, a three-limb ragdoll of kinematic bodies
-/// and trigger colliders under it, a pistol in the hand, two heads.
+/// mesh, a player with a capsule tagged "Player" (or the shipped player), and
+/// the shipped enemy prefab: agent, mover, weapon hand, health, state machine
+/// and outline on the root, the humanoid's ragdoll of kinematic bodies and
+/// trigger colliders on every limb, a pistol in the hand, two heads.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -22,6 +22,7 @@
 #include "combat/enemy.h"
 #include "combat/enemy_manager.h"
 #include "combat/pistol.h"
+#include "control/move_joystick.h"
 #include "control/player.h"
 #include "control/time_manager.h"
 #include "flow/game_manager.h"
@@ -190,94 +191,69 @@ class AiTest : public SceneTest {
 
   // ---- enemies ----
 
-  /// A limb of the ragdoll: a kinematic body with a trigger collider,
-  /// jointed at its lower end (`reach` below its centre) to `parentBody`.
-  template <class Shape>
-  Node* Limb(const std::string& name, Node* parent, Vec3 local, float reach, RigidBody* parentBody) {
-    Node* n = Make(name, parent);
-    n->SetLocalPosition(local);
-    n->tag = "Enemy";
-    n->layer = kEnemyLayer;
-    auto* body = n->AddComponent<RigidBody>();
-    body->SetKinematic(true);
-    body->SetMass(5);
-    n->AddComponent<Shape>()->SetTrigger(true);
-    if (parentBody) {
-      auto* joint = n->AddComponent<CharacterJoint>();
-      joint->SetConnectedBody(parentBody);
-      joint->SetAnchor({0, -reach, 0});
-      joint->SetAxes({0, 1, 0}, {1, 0, 0});
-      joint->SetLimits(-20, 20, 30, 30);
-    }
-    return n;
-  }
-
-  /// An enemy standing at `at`, facing +Z, registered with the registry.
+  /// An enemy standing at `at`, facing +Z, registered with the registry:
+  /// the shipped pistol enemy (its rig, limb colliders, gun and ragdoll),
+  /// tuned to the state machine's own defaults, the numbers these tests
+  /// speak in (attack within 6, chase within 10, a mover of 0 to 5 u/s
+  /// starting at 5), firing the test's bullet
+  /// at 20 u/s every `fireInterval` seconds.
   EnemyRig AddEnemy(const std::string& name, Vec3 at, float fireInterval = 0.5f) {
-    EnemyRig e;
-    Node* n = e.root = Make(name);
-    n->layer = kEnemyLayer;
-    n->tag = "Enemy";
-    n->SetPosition(at);
-
-    e.animator = Make("Rig", n)->AddComponent<Animator>();
-    e.hips = Limb<BoxCollider>("mixamorig:Hips", n, {0, 1, 0}, 0.15f, nullptr);
-    e.hips->GetComponent<BoxCollider>()->SetSize({0.4f, 0.3f, 0.25f});
-    e.spine = Limb<BoxCollider>("mixamorig:Spine", e.hips, {0, 0.35f, 0}, 0.2f, e.hips->GetComponent<RigidBody>());
-    e.spine->GetComponent<BoxCollider>()->SetSize({0.45f, 0.4f, 0.25f});
-    e.head = Limb<SphereCollider>("mixamorig:Head", e.spine, {0, 0.38f, 0}, 0.15f, e.spine->GetComponent<RigidBody>());
-    e.head->GetComponent<SphereCollider>()->SetRadius(0.15f);
-    e.intactHead = Make("HeadIntact", e.head);
-    e.intactHead->AddComponent<MeshRenderer>()->mesh = "sphere";
-    Node* split = Make("HeadSplit", e.head);
-    e.splitHead = split->AddComponent<HeadExploder>();
-    for (int i = 0; i < 3; ++i) {
-      Node* part = Make("Fragment" + std::to_string(i), split);
-      part->SetLocalPosition({(i - 1) * 0.05f, 0, 0});
-      part->SetLocalScale(Vec3(0.04f));
-      auto* mc = part->AddComponent<MeshCollider>();
-      mc->SetMesh("box");
-      mc->SetTrigger(true);
-    }
-
-    // The pistol in the right hand, above the line of the chase cast.
-    Node* handBone = Make("mixamorig:RightHand", e.spine);
-    handBone->SetLocalPosition({0.3f, 0.1f, 0.2f});
-    Node* gun = Make("Pistol", handBone);
-    e.pistol = gun->AddComponent<Pistol>();
-    e.pistol->Type = WeaponTypeEnum::Pistol;
+    EnemyRig e = ShippedEnemy(at);
+    e.root->name = name;
+    const StateManager defaults;
+    e.brain->attackRange = defaults.attackRange;
+    e.brain->chaseRange = defaults.chaseRange;
+    e.brain->chaseSpeed = defaults.chaseSpeed;
+    e.brain->patrolRadius = defaults.patrolRadius;
+    e.brain->patrolSpeed = defaults.patrolSpeed;
+    e.brain->patrolInPlace = defaults.patrolInPlace;
+    e.brain->defaultHead = SceneNode(e.intactHead);
+    Author(*e.mover, {{"startSpeed", 5}, {"minSpeed", 0}, {"maxSpeed", 5}});
     e.pistol->timeBetweenAttack = fireInterval;
     e.pistol->bulletTemplate = Ref<Bullet>(EnemyBullet());
     e.pistol->bulletSpeed = 20;
     e.pistol->bulletRange = 30;
-    Node* muzzle = Make("Muzzle", gun);
-    muzzle->SetLocalPosition({0, 0, 0.2f});
-    e.pistol->nuzzlePos = SceneNode(muzzle);
-    Node* model = Make("Model", gun);
-    model->SetLocalScale({0.05f, 0.1f, 0.25f});
-    auto* gunShape = model->AddComponent<MeshCollider>();
-    gunShape->SetMesh("box");
-    gunShape->SetTrigger(true);
+    return e;
+  }
 
-    e.aimTarget = Make("AimTarget", n);
-    e.agent = n->AddComponent<NavAgent>();
-    n->AddComponent<Enemy>();
-    e.mover = n->AddComponent<MoveAI>();
-    e.hand = n->AddComponent<EnemyAttack>();
-    e.aimRig = n->AddComponent<AimRig>();
-    e.aimRig->weight = 0;
-    e.aimRig->target = SceneNode(e.aimTarget);
-    Author(*e.hand, R"({"weaponTypes": ["@pistol"], "currentWeaponType": "Pistol",
-                        "target": "@aimTarget", "weaponRig": "@aimRig"})"_json,
-           {{"pistol", e.pistol}, {"aimTarget", e.aimTarget}, {"aimRig", e.aimRig}});
-    e.health = n->AddComponent<EnemyHealth>();
-    Author(*e.health, R"({"headExploder": "@split"})"_json, {{"split", e.splitHead}});
-    e.brain = n->AddComponent<StateManager>();
-    e.brain->defaultHead = SceneNode(e.intactHead);
-    Author(*e.brain, R"({"enemyDieState": {"headshotPref": "@popup", "headshotPos": "@head"}})"_json,
-           {{"popup", HeadShotPopup()}, {"head", e.head}});
-    e.outline = n->AddComponent<Outline>();
-    e.outline->SetEnabled(false);
+  // ---- the shipped characters ----
+
+  /// The shipped player at `at`, in place of the bare one Setup makes: its
+  /// controller capsule is what sight lines and bullets meet. Tests move it
+  /// by hand; its joystick script, which would slow time while it stands, is
+  /// switched off.
+  void ShippedPlayer(Vec3 at) {
+    Node* old = player->node();
+    Node* p = engine().Instantiate(engine().Template("prefabs/player.json"), at, Quat(1, 0, 0, 0));
+    p->GetComponent<MoveJoystick>()->SetEnabled(false);
+    player = p->GetComponent<Player>();
+    playerHealth = p->GetComponent<PlayerHealth>();
+    registry->player = Ref<Player>(player);
+    engine().DestroyImmediate(old);
+  }
+
+  /// An enemy of the shipped content (its humanoid rig with every limb
+  /// collider, its weapon, its authored ranges) at `at`, turned `yaw`
+  /// degrees from +Z, registered with the registry.
+  EnemyRig ShippedEnemy(Vec3 at, float yaw = 0, const std::string& prefab = "prefabs/enemies/enemy_pistol.json") {
+    EnemyRig e;
+    Node* n = e.root =
+        engine().Instantiate(engine().Template(prefab), at, math::AngleAxis(yaw, math::Up()));
+    e.brain = n->GetComponent<StateManager>();
+    e.mover = n->GetComponent<MoveAI>();
+    e.hand = n->GetComponent<EnemyAttack>();
+    e.health = n->GetComponent<EnemyHealth>();
+    e.agent = n->GetComponent<NavAgent>();
+    e.outline = n->GetComponent<Outline>();
+    e.aimRig = n->GetComponent<AimRig>();
+    e.animator = n->GetComponent<Animator>();
+    e.aimTarget = n->Find("AimTarget");
+    e.hips = n->Find("mixamorig:Hips");
+    e.spine = n->Find("mixamorig:Hips/mixamorig:Spine");
+    e.head = n->Find("mixamorig:Hips/mixamorig:Spine/mixamorig:Head");
+    e.intactHead = n->Find("mixamorig:Hips/mixamorig:Spine/mixamorig:Head/HeadIntact");
+    e.splitHead = n->GetComponentInChildren<HeadExploder>(true);
+    e.pistol = n->GetComponentInChildren<Pistol>();
     registry->AddEnemy(n->GetComponent<Enemy>());
     return e;
   }

@@ -32,6 +32,12 @@ class Die : public AiTest {
 };
 
 TEST_F(Die, AHeadshotKillRewardsInTheKillFrameAndDropsTheRagdollOneFrameLater) {
+  // The prefab places the popup at an anchor above the head; the split head
+  // holds every fragment that bursts.
+  Node* anchor = enemy.root->Find("HeadshotAnchor");
+  ASSERT_NE(anchor, nullptr);
+  const std::size_t fragments = enemy.splitHead->node()->ChildCount();
+  ASSERT_GT(fragments, 0u);
   ShootAt(HeadAt());
   ASSERT_TRUE(StepUntilDead());
 
@@ -40,11 +46,11 @@ TEST_F(Die, AHeadshotKillRewardsInTheKillFrameAndDropsTheRagdollOneFrameLater) {
   EXPECT_FALSE(enemy.brain->updateState);
   ASSERT_EQ(Popups(), 1);
   HeadShot* popup = engine().FindFirst<HeadShot>();
-  EXPECT_LT(math::Distance(popup->node()->Position(), HeadAt()), 1e-4f);
+  EXPECT_LT(math::Distance(popup->node()->Position(), anchor->Position()), 1e-3f) << "the enemy creeps on at 0.01 u/s";
   EXPECT_EQ(popup->node()->Parent(), nullptr);
   EXPECT_EQ(popup->node()->Rotation(), Quat(1, 0, 0, 0));
   EXPECT_FALSE(enemy.intactHead->IsActive()) << "the intact head stays visible";
-  ASSERT_EQ(enemy.splitHead->HeadParts().size(), 3u);
+  ASSERT_EQ(enemy.splitHead->HeadParts().size(), fragments);
   for (const SceneNode& part : enemy.splitHead->HeadParts()) {
     ASSERT_TRUE(part);
     EXPECT_EQ(part->Parent(), nullptr) << "a fragment still on the head";

@@ -174,7 +174,8 @@ TEST_F(MoveAndShoot, EnemiesShootTheLivingPlayerAndNeverTheDeadOne) {
 TEST_F(MoveAndShoot, WithoutAWeaponOfTheAuthoredKindTheEnemyFiresNothing) {
   Level({0, 0, 0});
   EnemyRig e = AddEnemy("Grunt", {0, 0, 4});
-  Author(*e.hand, {{"currentWeaponType", "Shotgun"}});
+  // Only the pistol among its weapons, and the shotgun asked for.
+  Author(*e.hand, R"({"weaponTypes": ["@pistol"], "currentWeaponType": "Shotgun"})"_json, {{"pistol", e.pistol}});
   Step();
   EXPECT_EQ(e.hand->CurrentWeapon(), nullptr);
   Simulate(2);

@@ -20,16 +20,14 @@ class EnemyManagerTest : public CombatTest {
     Step();
   }
 
-  /// An enemy standing at `at`: a 2-unit body on the "Enemy" layer.
+  /// An enemy standing at `at`: the shipped humanoid, whose limb colliders
+  /// on the "Enemy" layer are what the sight sweep meets, with the registry's
+  /// script and something to kill on its root.
   Enemy* AddEnemy(const std::string& name, Vec3 at) {
-    Node* n = Make(name);
-    n->layer = kEnemyLayer;
-    n->SetPosition(at);
+    Node* n = engine().Instantiate(engine().Template("prefabs/humanoid.json"), at, Quat(1, 0, 0, 0));
+    n->name = name;
     auto* e = n->AddComponent<Enemy>();
     n->AddComponent<DamageProbe>();
-    auto* body = n->AddComponent<BoxCollider>();
-    body->SetCenter({0, 1, 0});
-    body->SetSize({0.6f, 2, 0.6f});
     registry->AddEnemy(e);
     return e;
   }

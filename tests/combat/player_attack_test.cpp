@@ -73,15 +73,13 @@ class PlayerAttackTest : public CombatTest {
   Vec3 Arm(int i) { return attack->armTargets[i]->Position(); }
   static Vec3 AlongRay(Vec2 screen) { return Camera::Main()->ScreenPointToRay(screen).GetPoint(50); }
 
+  /// The shipped humanoid with the registry's script: the automatic aim's
+  /// sight sweep meets its limb colliders.
   Enemy* AddEnemy(Vec3 at) {
-    Node* n = Make("Grunt");
-    n->layer = kEnemyLayer;
-    n->SetPosition(at);
+    Node* n = engine().Instantiate(engine().Template("prefabs/humanoid.json"), at, Quat(1, 0, 0, 0));
+    n->name = "Grunt";
     auto* e = n->AddComponent<Enemy>();
     n->AddComponent<DamageProbe>();
-    auto* body = n->AddComponent<BoxCollider>();
-    body->SetCenter({0, 1, 0});
-    body->SetSize({0.6f, 2, 0.6f});
     registry->AddEnemy(e);
     return e;
   }

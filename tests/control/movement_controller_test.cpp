@@ -42,10 +42,10 @@ TEST_F(TouchTest, TapsFireAndSteeringTouchesDoNot) {
   using S = TouchStep;
   const std::vector<TouchCase> cases = {
       {"a tap in the walking zone", 1, {{S::kPress, {540, 300}}, {S::kHold, {}, 0.2f}, {S::kRelease}}, 1},
-      {"press and release in the same frame: only the press is seen",
+      {"a tap shorter than a frame: the press in that frame, the release in the next, and it fires",
        1,
        {{S::kPressAndReleaseInOneFrame, {540, 300}}, {S::kHold, {}, 0.1f}},
-       0},
+       1},
       {"press at row 700, drag down to 600: steers once below 645",
        1,
        {{S::kPress, {540, 700}}, {S::kMove, {540, 650}, 0, false}, {S::kMove, {540, 600}, 0, true}, {S::kRelease}},

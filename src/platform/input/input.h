@@ -3,7 +3,10 @@
 /// frame. The primary pointer is the first touch or the left mouse button;
 /// positions are reference pixels (1080 x 1920 canvas) from the bottom-left.
 /// The window backend, the input script and tests feed events in; scripts
-/// read the state of the current frame.
+/// read the state of the current frame. Events keep their order: the pointer
+/// goes down or up at most once a frame, so a press and a release that
+/// arrive within one frame are seen as a press in that frame and a release
+/// in the next (keys are not held back).
 #include <functional>
 #include <optional>
 #include <set>

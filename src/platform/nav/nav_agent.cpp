@@ -13,6 +13,7 @@ void NavAgent::Reflect(Fields& f) {
   f("stoppingDistance", stoppingDistance);
   f("radius", radius);
   f("height", height);
+  f("separation", separation);
 }
 
 void NavAgent::OnEnable() { Navigation::Get().AddAgent(this); }

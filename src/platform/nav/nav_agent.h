@@ -31,6 +31,10 @@ class NavAgent : public Component {
   float stoppingDistance = 0;
   float radius = 0.35f;
   float height = 1.8f;
+  /// Keep apart from the other agents nearby (see nav_detail::AgentParams):
+  /// for hunters converging on one target, never for an agent that must
+  /// reach a point, which another agent near it would hold off.
+  bool separation = false;
 
   void Reflect(Fields& f) override;
   void OnEnable() override;

@@ -89,7 +89,9 @@ TileData BuildTile(const std::vector<Vec3>& vertices, const std::vector<int>& in
   cfg.mergeRegionArea = static_cast<int>(s.mergeRegionArea / (cs * cs));
   cfg.maxVertsPerPoly = kVertsPerPoly;
   cfg.detailSampleDist = cs * 6;
-  cfg.detailSampleMaxError = ch;
+  // Finer than a cell: where a ramp meets the floor the detail must follow
+  // the bend, or feet sink in or float there.
+  cfg.detailSampleMaxError = ch * 0.2f;
   rcVcopy(cfg.bmin, bmin);
   rcVcopy(cfg.bmax, bmax);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);

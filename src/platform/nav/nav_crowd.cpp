@@ -30,7 +30,8 @@ dtCrowdAgentParams ToDetour(const AgentParams& p) {
   ap.maxSpeed = p.speed;
   ap.collisionQueryRange = p.radius * 12;
   ap.pathOptimizationRange = p.radius * 30;
-  ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+  ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  if (p.separate) ap.updateFlags |= DT_CROWD_SEPARATION;
   if (p.avoidOthers) ap.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   ap.obstacleAvoidanceType = kAvoidance;
   ap.separationWeight = 2;
@@ -129,6 +130,21 @@ bool Crowd::Nudge(int slot, Vec3 target, float tolerance) {
   dtVcopy(ag->targetPos, end);
   ag->partial = false;
   return true;
+}
+
+void Crowd::SetBack(int slot, Vec3 to, Vec3 away) {
+  if (!crowd_ || slot < 0) return;
+  dtCrowdAgent* ag = crowd_->getEditableAgent(slot);
+  if (!ag || !ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) return;
+  ag->corridor.movePosition(&to.x, mesh_->Query(), &mesh_->Filter());
+  dtVcopy(ag->npos, ag->corridor.getPos());
+  for (float* v : {ag->vel, ag->nvel, ag->dvel}) {
+    const float into = v[0] * away.x + v[2] * away.z;
+    if (into < 0) {
+      v[0] -= away.x * into;
+      v[2] -= away.z * into;
+    }
+  }
 }
 
 void Crowd::ResetTarget(int slot) {

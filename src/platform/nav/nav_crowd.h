@@ -19,6 +19,10 @@ struct AgentParams {
   /// edges, slowing an agent that heads for a point on one and making it
   /// weave, so it is only worth having with other agents about.
   bool avoidOthers = false;
+  /// Keep apart from other agents nearby. The push grows as they near and
+  /// is as strong as a slow walk, so it can hold an agent off a goal that
+  /// another stands near: only for agents whose goal moves with them.
+  bool separate = false;
   bool operator==(const AgentParams&) const = default;
 };
 
@@ -59,6 +63,9 @@ class Crowd {
   /// new search; false when the path cannot follow (not ready yet, or a wall
   /// in the way), and then a new search is due.
   bool Nudge(int slot, Vec3 target, float tolerance);
+  /// Sets the agent back toward `to` along the mesh (walls stop it) and
+  /// drops the part of its velocity along `-away` (a horizontal unit vector).
+  void SetBack(int slot, Vec3 to, Vec3 away);
   /// Drops the target; the agent slows to a halt.
   void ResetTarget(int slot);
 

@@ -4,12 +4,23 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/log.h"
 #include "platform/nav/nav_build.h"
+#include "platform/nav/nav_heights.h"
 
 namespace {
 // Search nodes of the mesh's own query; the crowd has its own query.
 constexpr int kQueryNodes = 2048;
+// How far a mesh vertex may sit from the surface it came from: a cell of
+// rounding, the rise of a slope across a cell, and the detail's error.
+float SettleReach(const NavMeshSettings& s) {
+  const float ch = std::max(s.cellHeight, 1e-3f);
+  const float slope = std::tan(std::clamp(s.agentSlope, 0.f, 60.f) * math::kDeg2Rad);
+  return 3 * ch + 2 * std::max(s.cellSize, 1e-3f) * slope;
+}
 }  // namespace
 
 void NavMesh::MeshDeleter::operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -44,6 +55,8 @@ bool NavMesh::Build(const std::vector<Vec3>& vertices, const std::vector<int>& i
     Log::Warning("Navigation mesh not built: Detour refused the data");
     return false;
   }
+  // Feet on the floor: the voxels lifted every surface by up to a cell.
+  nav_detail::SettleOnSource(*mesh, vertices, indices, settings.agentSlope, SettleReach(settings));
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
   if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
     Log::Warning("Navigation mesh not built: cannot make its query");

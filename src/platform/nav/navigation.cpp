@@ -6,6 +6,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/node_origin.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_obstacle.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/physics/layers.h"
 
@@ -78,6 +79,12 @@ NavHit Navigation::FindNearestPoint(Vec3 point, float radius) {
   return mesh_.FindNearest(point, radius);
 }
 
+void Navigation::AddObstacle(NavObstacle* obstacle) { obstacles_.emplace_back(obstacle); }
+
+void Navigation::RemoveObstacle(NavObstacle* obstacle) {
+  std::erase_if(obstacles_, [&](const Ref<NavObstacle>& r) { return !r || r.get() == obstacle; });
+}
+
 void Navigation::AddSurface(NavSurface* surface) {
   surfaces_.emplace_back(surface);
   surfacesDirty_ = true;
@@ -122,6 +129,7 @@ nav_detail::AgentParams Navigation::ParamsOf(const NavAgent& a) {
   p.speed = std::max(a.speed, 0.f);
   p.acceleration = std::max(a.acceleration, 0.f);
   p.avoidOthers = a.avoidOthers_;
+  p.separate = a.separation;
   return p;
 }
 
@@ -352,9 +360,33 @@ void Navigation::Frame(float scaledDt, float realDt) {
       a->arrived_ = true;
     }
     a->avoidOthers_ = crowd_.Neighbours(a->slot_) > 0 && crowd_.RemainingDistance(a->slot_) > kAvoidUntil;
+    if (!obstacles_.empty()) KeepClearOfObstacles(a);
     Move(a, dt);
   }
   movingAgents_.clear();
+}
+
+void Navigation::KeepClearOfObstacles(NavAgent* agent) {
+  const float radius = std::max(agent->radius, 0.01f), height = std::max(agent->height, 0.01f);
+  for (const Ref<NavObstacle>& r : obstacles_) {
+    const NavObstacle* o = r.get();
+    if (!o || !o->IsActiveAndEnabled()) continue;
+    const NavObstacle::Shape body = o->Current();
+    const Vec3 pos = crowd_.Position(agent->slot_);
+    if (pos.y >= body.foot.y + body.height || body.foot.y >= pos.y + height) continue;
+    Vec3 gap(pos.x - body.foot.x, 0, pos.z - body.foot.z);
+    const float keep = radius + body.radius;
+    const float d = math::Length(gap);
+    if (d >= keep) continue;
+    Vec3 away = gap / d;
+    if (!(d > 1e-4f)) {
+      // Right on the axis: step back against the way the agent was going.
+      const Vec3 v = crowd_.Velocity(agent->slot_);
+      away = math::SafeNormalize(Vec3(-v.x, 0, -v.z));
+      if (away == Vec3(0)) away = Vec3(1, 0, 0);
+    }
+    crowd_.SetBack(agent->slot_, Vec3(body.foot.x, pos.y, body.foot.z) + away * keep, away);
+  }
 }
 
 void Navigation::Move(NavAgent* agent, float dt) {

@@ -7,7 +7,8 @@
 /// components: a level template carries one on its root, so the mesh is
 /// rebuilt whenever a level is cloned or swapped. Each frame, after the
 /// scripts' OnFrame, the crowd steps on scaled time (so agents crawl in slow
-/// motion), at most kMaxStep seconds at a time.
+/// motion), at most kMaxStep seconds at a time; then agents are set back
+/// clear of every NavObstacle (the player's capsule).
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/nav/nav_crowd.h"
 #include "platform/nav/nav_mesh.h"
 
+class NavObstacle;
 class NavSurface;
 
 class Navigation : public EngineService<Navigation> {
@@ -71,6 +73,8 @@ class Navigation : public EngineService<Navigation> {
   Vec3 Velocity(const NavAgent* agent) const;
   float RemainingDistance(const NavAgent* agent) const;
   NavPathStatus Status(const NavAgent* agent) const;
+  void AddObstacle(NavObstacle* obstacle);
+  void RemoveObstacle(NavObstacle* obstacle);
   void AddSurface(NavSurface* surface);
   void RemoveSurface(NavSurface* surface);
 
@@ -82,6 +86,7 @@ class Navigation : public EngineService<Navigation> {
   bool Apply(NavAgent* agent);
   static nav_detail::AgentParams ParamsOf(const NavAgent& a);
   void SyncParams(NavAgent* agent);
+  void KeepClearOfObstacles(NavAgent* agent);
   void Move(NavAgent* agent, float dt);
 
   NavMesh mesh_;
@@ -89,6 +94,7 @@ class Navigation : public EngineService<Navigation> {
   std::vector<Ref<NavAgent>> agents_;
   std::vector<Ref<NavAgent>> movingAgents_;
   std::vector<nav_detail::AgentParams> params_;  // per crowd slot, last sent
+  std::vector<Ref<NavObstacle>> obstacles_;
   std::vector<Ref<NavSurface>> surfaces_;
   bool surfacesDirty_ = false;
 };

@@ -71,15 +71,15 @@ void PhysicsWorld::SetGravity(Vec3 g) {
 }
 
 std::optional<Hit> PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
-                                         const Node* ignoreRoot) {
+                                         const Node* ignoreRoot, std::string_view insideTag) {
   impl_->queriesHitTriggers = queriesHitTriggers;
-  return impl_->RayCast(origin, direction, maxDistance, mask, ignoreRoot);
+  return impl_->RayCast(origin, direction, maxDistance, mask, ignoreRoot, insideTag);
 }
 
 std::optional<Hit> PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
-                                            LayerMask mask, const Node* ignoreRoot) {
+                                            LayerMask mask, const Node* ignoreRoot, std::string_view insideTag) {
   impl_->queriesHitTriggers = queriesHitTriggers;
-  return impl_->SphereCast(origin, radius, direction, maxDistance, mask, ignoreRoot);
+  return impl_->SphereCast(origin, radius, direction, maxDistance, mask, ignoreRoot, insideTag);
 }
 
 void PhysicsWorld::CollectTriangles(LayerMask mask, std::vector<Vec3>& vertices, std::vector<int>& indices) {

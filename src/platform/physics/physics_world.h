@@ -9,6 +9,12 @@
 /// skips every solid it starts within (and mesh triangles seen from behind),
 /// so a cast from inside one's own body sees past it. Touching a surface at
 /// the origin is not being inside: such a collider is hit at distance 0.
+/// A cast given an `insideTag` makes one exception: a collider whose node
+/// carries that tag and that the cast starts inside or touching is hit at
+/// distance 0, where the cast starts, its normal facing back along the cast
+/// (a sphere's point is its leading edge). A bullet
+/// names its target's tag so that a body that stepped onto it between two
+/// frames is struck, not passed; its own shooter's body stays skipped.
 ///
 /// The engine calls PhysicsStep once per physics step; colliders and
 /// kinematic bodies that moved with their nodes are brought up to date before
@@ -16,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/math.h"
@@ -60,13 +67,16 @@ class PhysicsWorld final : public EngineService<PhysicsWorld> {
   /// `maxDistance` (kNoLimit: no limit) against colliders on `mask`. With an
   /// `ignoreRoot`, colliders on that node or anywhere under it are never hit:
   /// a caster passes over its own hierarchy (its limbs, its weapon) wherever
-  /// the cast starts.
+  /// the cast starts. `insideTag` as above (empty: no exception).
   std::optional<Hit> RayCast(Vec3 origin, Vec3 direction, float maxDistance = kNoLimit,
-                             LayerMask mask = Layers::DefaultRaycast(), const Node* ignoreRoot = nullptr);
+                             LayerMask mask = Layers::DefaultRaycast(), const Node* ignoreRoot = nullptr,
+                             std::string_view insideTag = {});
   /// Sphere of `radius` swept from `origin` along `direction` over
-  /// `maxDistance`. A zero length hits nothing. `ignoreRoot` as for RayCast.
+  /// `maxDistance`. A zero length hits nothing, not even what the sphere
+  /// starts inside of. `ignoreRoot` and `insideTag` as for RayCast.
   std::optional<Hit> SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance = kNoLimit,
-                                LayerMask mask = Layers::DefaultRaycast(), const Node* ignoreRoot = nullptr);
+                                LayerMask mask = Layers::DefaultRaycast(), const Node* ignoreRoot = nullptr,
+                                std::string_view insideTag = {});
 
   /// Appends the world-space triangles of every enabled solid collider on
   /// `mask` that does not move by physics (no rigid body, or a kinematic one),

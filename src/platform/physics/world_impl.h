@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -219,9 +220,10 @@ struct WorldImpl {
   /// Length of a cast without limit: far enough to leave everything behind.
   float UnlimitedLength(Vec3 origin) const;
   bool StartsInside(const ColliderRec& r, Vec3 origin, float radius) const;
-  std::optional<Hit> RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, const Node* ignoreRoot);
+  std::optional<Hit> RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, const Node* ignoreRoot,
+                             std::string_view insideTag);
   std::optional<Hit> SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask mask,
-                                const Node* ignoreRoot);
+                                const Node* ignoreRoot, std::string_view insideTag);
   void CollectTriangles(LayerMask mask, std::vector<Vec3>& vertices, std::vector<int>& indices);
 
   // ---- character controllers (world_controller.cpp) ----

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/node.h"
 #include "platform/physics/character_controller.h"
@@ -235,6 +236,41 @@ struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
   btVector3 point{0, 0, 0}, normal{0, 0, 0};
 };
 
+/// How near a surface the origin of a cast counts as touching it, for the
+/// `insideTag` exception.
+constexpr float kTouching = 1e-4f;
+
+/// How deep a point lies in a collider (negative outside).
+float Depth(const ColliderRec& r, Vec3 p) {
+  if (r.shape.kind == ShapeKind::Mesh && r.shape.convex) {
+    btGjkEpaSolver2::sResults res;
+    auto* hull = static_cast<const btConvexShape*>(r.btShape.get());
+    return -btGjkEpaSolver2::SignedDistance(ToBt(p), 1e-4f, hull, r.object->getWorldTransform(), res);
+  }
+  return -shape::Distance(r.shape, r.ToLocal(p));
+}
+
+/// A cast given `tag` takes a collider it starts inside or touching whose
+/// node carries the tag, at distance 0. Of several such, the one the origin
+/// lies deepest in: armour enclosing a head or a chest is struck before the
+/// body part it covers. Returns whether the proxy was such a collider.
+template <class Callback>
+bool TakeFromInside(const WorldImpl& w, Callback& cb, btBroadphaseProxy* proxy, std::string_view tag, Vec3 origin,
+                    float radius, Vec3 dir, float& deepest) {
+  if (tag.empty()) return false;
+  auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (!w.Accepts(obj, cb.mask, cb.triggers, cb.ignore)) return false;
+  auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
+  if (rec->collider->node()->tag != tag || !w.StartsInside(*rec, origin, radius + kTouching)) return false;
+  float depth = Depth(*rec, origin);
+  if (depth <= deepest) return true;
+  deepest = depth;
+  cb.m_closestHitFraction = 0;
+  cb.best = rec;
+  cb.normal = ToBt(-dir);
+  return true;
+}
+
 Hit MakeHit(const ColliderRec& rec, Vec3 point, Vec3 normal, float distance, Vec3 dir) {
   Hit h;
   h.point = point;
@@ -250,19 +286,24 @@ Hit MakeHit(const ColliderRec& rec, Vec3 point, Vec3 normal, float distance, Vec
 }  // namespace
 
 std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
-                                      const Node* ignoreRoot) {
+                                      const Node* ignoreRoot, std::string_view insideTag) {
   Vec3 dir = math::SafeNormalize(direction);
   if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
   Sync();
   float length = std::isfinite(maxDistance) ? maxDistance : UnlimitedLength(origin);
   Vec3 to = origin + dir * length;
   RayCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, to);
+  // How deep the origin lies in what the cast took from inside (none yet).
+  float deepest = -std::numeric_limits<float>::infinity();
   // Triangles seen from behind are not hit, as solids are not from inside.
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
   // As btCollisionWorld::rayTest tests each candidate, over both worlds.
   const btTransform rayFrom(btQuaternion::getIdentity(), ToBt(origin)), rayTo(btQuaternion::getIdentity(), ToBt(to));
   WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
-    if (cb.m_closestHitFraction == 0) return false;
+    if (TakeFromInside(*this, cb, proxy, insideTag, origin, 0, dir, deepest)) return true;
+    // Nothing is nearer than distance 0; only a collider the cast starts
+    // inside of may still be taken, and only from the boxes around the origin.
+    if (cb.m_closestHitFraction == 0) return !insideTag.empty();
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (cb.needsCollision(proxy))
       btCollisionWorld::rayTestSingle(rayFrom, rayTo, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
@@ -274,8 +315,8 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
 }
 
 std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
-                                         LayerMask mask, const Node* ignoreRoot) {
-  if (!(radius > 0)) return RayCast(origin, direction, maxDistance, mask, ignoreRoot);
+                                         LayerMask mask, const Node* ignoreRoot, std::string_view insideTag) {
+  if (!(radius > 0)) return RayCast(origin, direction, maxDistance, mask, ignoreRoot, insideTag);
   Vec3 dir = math::SafeNormalize(direction);
   if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
   Sync();
@@ -284,9 +325,11 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
   SphereCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, origin + dir * length, radius);
+  float deepest = -std::numeric_limits<float>::infinity();
   // As btCollisionWorld::convexSweepTest tests each candidate, over both worlds.
   WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
-    if (cb.m_closestHitFraction == 0) return false;
+    if (TakeFromInside(*this, cb, proxy, insideTag, origin, radius, dir, deepest)) return true;
+    if (cb.m_closestHitFraction == 0) return !insideTag.empty();
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (cb.needsCollision(proxy))
       btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb,

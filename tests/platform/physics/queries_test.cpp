@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "physics_fixture.h"
@@ -98,6 +99,35 @@ TEST_P(StartsInside, CastsSeePastTheColliderTheyStartIn) {
   auto outside = world().SphereCast({0, 1.2f, -5}, 0.25f, {0, 0, 1}, 20.f);
   ASSERT_TRUE(outside);
   EXPECT_EQ(outside->collider.get(), own);
+}
+
+TEST_P(StartsInside, ACastNamingTheCollidersTagHitsItWhereItStarts) {
+  auto* wall = Box("Wall", {0, 1, 6}, {4, 4, 0.5f}, 3);
+  Node* body = Make("Body");
+  body->SetPosition({0, 1, 0});
+  body->tag = "Target";
+  body->layer = 4;
+  Collider* own = GetParam().make(body);
+  ASSERT_NE(own, nullptr);
+
+  for (float radius : {0.f, 0.025f, 0.25f}) {
+    SCOPED_TRACE(radius);
+    auto cast = [&](std::string_view tag, const Node* ignore = nullptr, LayerMask mask = LayerMask{(1u << 3) | (1u << 4)}) {
+      return world().SphereCast({0, 1.1f, 0.05f}, radius, {0, 0, 2}, 20.f, mask, ignore, tag);
+    };
+    auto hit = cast("Target");
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider.get(), own);
+    EXPECT_EQ(hit->distance, 0.f);
+    EXPECT_NEAR(hit->normal.z, -1.f, 1e-5f) << "the normal faces back along the cast";
+    EXPECT_NEAR(math::Distance(hit->point, Vec3(0, 1.1f, 0.05f + radius)), 0.f, 1e-5f) << "where the cast starts";
+    // Another tag, the caster's own hierarchy, or a mask without the layer: skipped as ever.
+    for (auto other : {cast("Other"), cast("Target", body), cast("Target", nullptr, LayerMask{1u << 3})}) {
+      ASSERT_TRUE(other);
+      EXPECT_EQ(other->collider.get(), wall);
+    }
+    EXPECT_FALSE(cast("Target", nullptr, LayerMask{1u << 5}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

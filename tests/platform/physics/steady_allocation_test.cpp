@@ -80,8 +80,10 @@ TEST_F(SteadyAllocation, MovingCastingAndSteppingAllocateNothing) {
     }
     world().PhysicsStep(kFrame);
   };
-  // The first frames build the world and size the lists.
-  for (int f = 0; f < 20; ++f) frame(f);
+  // The first frames build the world and size the lists; the broadphase's
+  // search stacks grow to the deepest overlap the motion reaches, so the
+  // motion runs once over before it is measured.
+  for (int f = 0; f < 80; ++f) frame(f);
   allocations = 0;
   counting = true;
   for (int f = 20; f < 80; ++f) frame(f);

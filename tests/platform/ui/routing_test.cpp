@@ -226,9 +226,11 @@ TEST_F(RoutingTest, DragAndUpGoToThePressedElementWhereverThePointerIs) {
   Tap(Screen({300, 0}));
   EXPECT_TRUE(probe->log.empty());
 
-  // A press and release fed in one frame is a whole tap.
+  // A press and release fed in one frame is a whole tap, over two frames.
   input().Press(Screen({10, 10}));
   input().Release();
+  Step();
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"down 550,970"}));
   Step();
   EXPECT_EQ(probe->log, (std::vector<std::string>{"down 550,970", "up 550,970", "click 550,970"}));
 
