@@ -73,17 +73,17 @@ level_shot() {  # level file, picture, expression for the moment
   bot_run "$data/lv" "$level" $((at + 2)) --screenshot "$here/docs/$2" --screenshot-frame "$at"
 }
 # Standoff: they watch the door from the first frame of play.
-level_shot l14.json level_standoff.png "j['status'] == 'PLAY' and j['timeScale'] < 0.2"
+level_shot l10.json level_standoff.png "j['status'] == 'PLAY' and j['timeScale'] < 0.2"
 # Three more from above, as the level preview draws them: the route, the
 # enemies (red), the dummy (orange), the clock (blue), the cover.
-for level in L13:clockwork L19:zigzag L22:guarded_dummy; do
+for level in L09:clockwork L23:zigzag L24:guarded_dummy; do
   "$game" --preview-level "${level%%:*}" --screenshot "$here/docs/level_${level#*:}.png" >/dev/null
 done
 
 # Walking on into the guards of Standoff without a shot until they win.
 lost() {
   rm -rf "$data/walk" && mkdir -p "$data/walk"
-  "$game" --data-dir "$data/walk" --set-int level="$(level_number l14.json)" --set-int tutotialCount=2
+  "$game" --data-dir "$data/walk" --set-int level="$(level_number l10.json)" --set-int tutotialCount=2
   "$game" --headless --fps 60 --seed 1 --data-dir "$data/walk" --input-script "$here/scripts/screenshot_inputs/walk_into_fire.txt" "$@" >/dev/null
 }
 lost --frames 3000 --trace "$data/walk.jsonl"

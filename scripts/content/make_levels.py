@@ -13,7 +13,7 @@ trims), enemies in strong colours. Difficulty rises through the list: more
 enemies, more kinds, longer reach and quicker guns.
 
     python3 scripts/content/make_levels.py          # writes every level
-    python3 scripts/content/make_levels.py l03 t1   # only these
+    python3 scripts/content/make_levels.py l03 t1   # only these (by their place in the cycle)
     python3 scripts/content/make_levels.py --out /tmp/c/levels l03   # elsewhere
 """
 
@@ -540,7 +540,9 @@ def l09():
 
 
 def l10():
-    lv = Level("L10", "Terraces", accent="#e97a3e", sky=("#5b92d4", "#f2e7da"), difficulty=stage(10))
+    # Tuned as the end of the cycle: slower patrollers stall where the
+    # terraces' ramps meet the floors.
+    lv = Level("L10", "Terraces", accent="#e97a3e", sky=("#5b92d4", "#f2e7da"), difficulty=stage(CYCLE))
     lv.area(-3, 3, -3, 54)
     lv.enclose(h=4.2)
     # Three terraces, each a ramp up from the last, with cover on top.
@@ -595,21 +597,21 @@ def lamps(lv, x, zs, y=2.4):
 
 def l11():
     lv = Level("L11", "Crossing", accent="#f09a3e", sky=("#5d9be0", "#eef0ec"), difficulty=stage(11))
-    # A long hall cut by a cross passage where two guards walk back and forth.
-    lv.area(-2.5, 2.5, -3, 44)
-    lv.area(-9, 9, 16, 21)
-    lv.area(-9, 9, 30, 34)
+    # A long hall cut by two cross passages where guards walk back and forth.
+    lv.area(-2.5, 2.5, -3, 48)
+    lv.area(-9, 9, 20, 25)
+    lv.area(-9, 9, 34, 38)
     lv.enclose()
-    lv.chicane(3.5, -2.5, 2.5)
-    lv.crate(-1.5, 9, 1.0, 1.0, 1.1)
-    lv.crate(1.6, 26, 1.2, 1.0, 1.0)
-    lv.crate(-7, 18.5, 1.0, 1.2, 1.2)
-    lv.trim(-2.5, 2.5, 15.8, 16.1)
-    lamps(lv, 2.44, (5, 25, 40))
-    lv.enemy("pistol", -6, 18.5, yaw=90, patrol=6)
-    lv.enemy("pistol", 6, 32, yaw=-90, patrol=6)
-    lv.enemy("pistol", 0.5, 41)
-    lv.path((0, -1), (0, 20), (0, 42))
+    lv.chicane(8, -2.5, 2.5)
+    lv.crate(-1.5, 5, 1.0, 1.0, 1.1)
+    lv.crate(1.6, 30, 1.2, 1.0, 1.0)
+    lv.crate(-7, 22.5, 1.0, 1.2, 1.2)
+    lv.trim(-2.5, 2.5, 19.8, 20.1)
+    lamps(lv, 2.44, (5, 29, 44))
+    lv.enemy("pistol", -6, 22.5, yaw=90, patrol=6)
+    lv.enemy("pistol", 6, 36, yaw=-90, patrol=6)
+    lv.enemy("pistol", 0.5, 45)
+    lv.path((0, -1), (0, 24), (0, 46))
     return lv
 
 
@@ -888,7 +890,7 @@ def l24():
 
 
 def l25():
-    lv = Level("L25", "Pillars", accent="#f1a84a", sky=("#6199dc", "#f2ede5"), difficulty=stage(25))
+    lv = Level("L25", "Pillars", accent="#f1a84a", sky=("#6199dc", "#f2ede5"), difficulty=stage(25, push=-3))
     # A hall of tall pillars: sight lines open and close as you walk.
     lv.area(-6, 6, -3, 44)
     lv.enclose(h=4.0)
@@ -900,7 +902,6 @@ def l25():
     lv.enemy("pistol", -4.5, 14, patrol=2)
     lv.enemy("helmet", 4.5, 20, patrol=2)
     lv.enemy("shotgun", -4.5, 28)
-    lv.enemy("pistol", 4.5, 34, patrol=2)
     lv.enemy("armored", 0, 41)
     lv.path((0, -1), (0, 20), (0, 42))
     return lv
@@ -995,7 +996,7 @@ def l29():
 
 
 def l30():
-    lv = Level("L30", "Last stand", accent="#e3683c", sky=("#5890d2", "#efe4d8"), difficulty=stage(30))
+    lv = Level("L30", "Last stand", accent="#e3683c", sky=("#5890d2", "#efe4d8"), difficulty=stage(30, push=-2))
     # The end of the cycle: a fortified yard with every kind of guard.
     lv.area(-2.5, 2.5, -3, 8)
     lv.area(-9, 9, 8, 40)
@@ -1012,15 +1013,24 @@ def l30():
     lv.enemy("pistol", -4, 19, patrol=3)
     lv.enemy("shotgun", 4, 20, patrol=2)
     lv.enemy("helmet", -7, 36, y=1.4)
-    lv.enemy("helmet", 7, 37, y=1.4)
     lv.enemy("armored", 0, 31, patrol=2)
     lv.enemy("pistol", 1.5, 45)
     lv.path((0, -1), (0, 8), (0, 40), (0, 46))
     return lv
 
 
-LEVELS = {f.__name__: f for f in (t1, t2, l01, l02, l03, l04, l05, l06, l07, l08, l09, l10, l11, l12, l13, l14, l15,
-                                  l16, l17, l18, l19, l20, l21, l22, l23, l24, l25, l26, l27, l28, l29, l30)}
+TUTORIALS = (t1, t2)
+# The normal levels in play order. The layouts are named in the order they
+# were written; the cycle plays them by how hard the human autoplay profile
+# finds them (scripts/difficulty.sh), easiest first after the first level.
+# Each is written as the template of its place: the n-th is levels/lNN.json,
+# named "LNN", so a level's number and its template always agree.
+CYCLE_ORDER = (l01, l02, l03, l04, l06, l07, l09, l12, l13, l14, l15, l16, l17, l24, l25, l26, l27, l30, l08, l10,
+               l11, l18, l19, l22, l05, l21, l23, l20, l29, l28)
+assert len(CYCLE_ORDER) == CYCLE and len(set(CYCLE_ORDER)) == CYCLE
+
+LEVELS = {f.__name__: f for f in TUTORIALS}
+LEVELS.update({f"l{n:02d}": f for n, f in enumerate(CYCLE_ORDER, 1)})
 
 
 def main(names):
@@ -1030,6 +1040,7 @@ def main(names):
         out_dir, names = names[1], names[2:]
     for key in names or LEVELS:
         lv = LEVELS[key]()
+        lv.name = key.upper()  # the template of its place in the cycle
         path = os.path.join(out_dir, key + ".json")
         write(path, lv.template())
         print(f"wrote {os.path.relpath(path, ROOT)}: {lv.title}, {len(lv.enemies)} enemies")
