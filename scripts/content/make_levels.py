@@ -13,7 +13,8 @@ trims), enemies in strong colours. Difficulty rises through the list: more
 enemies, more kinds, longer reach and quicker guns.
 
     python3 scripts/content/make_levels.py          # writes every level
-    python3 scripts/content/make_levels.py l03 t1   # only these
+    python3 scripts/content/make_levels.py l03 t1   # only these (by their place in the cycle)
+    python3 scripts/content/make_levels.py --out /tmp/c/levels l03   # elsewhere
 """
 
 import os
@@ -123,6 +124,13 @@ class Level:
         node["scale"] = vec(x1 - x0, h, abs(z_high - z_low))
         node["components"] = [renderer(colour, "wedge"), {"type": "MeshCollider", "mesh": "wedge"}]
         self.geometry.append(node)
+
+    def chicane(self, z, x0, x1, gap=1.8, h=3.0):
+        """Two staggered walls across a corridor from x0 to x1, 3 m apart, each
+        leaving a gap on the other side: nothing beyond them can be seen from
+        before them, so the first fight waits until the player has walked in."""
+        self.wall(x0, x1 - gap, z, z + 0.4, h)
+        self.wall(x0 + gap, x1, z + 3, z + 3.4, h)
 
     def trim(self, x0, x1, z0, z1, y=0.0, colour=None):
         """A flat painted strip on the floor (no collider): lanes and thresholds."""
@@ -244,17 +252,22 @@ class Level:
 # ---------------------------------------------------------------------------
 # Difficulty through the cycle: what the enemies of each stage are given.
 
-def stage(n):
-    """Tuning of the enemies of normal level n (1-based)."""
-    t = min(1.0, (n - 1) / 9)
+CYCLE = 30  # normal levels in the cycle
+
+
+def stage(n, push=0.0):
+    """Tuning of the enemies of normal level n (1-based): their reach, pace,
+    aim and toughness grow over the cycle. `push` (about -1..1) moves one level
+    off the line where its layout alone makes it too easy or too hard."""
+    t = min(1.0, max(0.0, (n - 1) / (CYCLE - 1) + 0.08 * push))
     return {
-        "state": {"attackRange": r(7 + 2.5 * t), "chaseRange": r(11 + 4.5 * t), "chaseSpeed": r(3 + 1.2 * t),
-                  "patrolSpeed": r(1.4 + 0.4 * t)},
+        "state": {"attackRange": r(7 + 3.5 * t), "chaseRange": r(11 + 6 * t), "chaseSpeed": r(3 + 1.4 * t),
+                  "patrolSpeed": r(1.4 + 0.5 * t)},
         "weapons": {
-            "Pistol": {"timeBetweenAttack": r(1.8 - 0.6 * t), "bulletSpeed": r(13 + 5 * t), "bulletDamage": r(18 + 6 * t)},
-            "Shotgun": {"timeBetweenAttack": r(2.6 - 0.8 * t), "bulletSpeed": r(11 + 4 * t), "bulletDamage": r(8 + 3 * t)},
+            "Pistol": {"timeBetweenAttack": r(1.8 - 0.8 * t), "bulletSpeed": r(13 + 7 * t), "bulletDamage": r(16 + 12 * t)},
+            "Shotgun": {"timeBetweenAttack": r(2.6 - 1.0 * t), "bulletSpeed": r(11 + 6 * t), "bulletDamage": r(7 + 5 * t)},
         },
-        "health": r(100 + 35 * t) if n >= 6 else None,
+        "health": r(100 + 50 * t) if n >= 6 else None,
     }
 
 
@@ -263,22 +276,23 @@ def stage(n):
 
 def t1():
     lv = Level("T1", "Tutorial: the gun", slowable=False, tutorial=True, accent="#f2b134")
-    lv.area(-2.5, 2.5, -3, 26)
+    # A walk to the gun, then the dummy down the range.
+    lv.area(-2.5, 2.5, -3, 40)
     lv.enclose()
     lv.trim(-2.5, 2.5, 3.9, 4.3)
-    lv.box("Pad", -0.5, 0.5, 7.5, 8.5, 0, 0.12, lv.accent)
-    lv.trim(-1.4, 1.4, 17.5, 17.8, colour="#e05a3a")
-    for z in (5, 13, 21):
+    lv.box("Pad", -0.5, 0.5, 21.5, 22.5, 0, 0.12, lv.accent)
+    lv.trim(-1.4, 1.4, 30.5, 30.8, colour="#e05a3a")
+    for z in (5, 13, 21, 29):
         lv.lamp(-2.44, z)
         lv.lamp(2.44, z + 4)
-    lv.extra.append({"prefab": "prefabs/props/gun_pickup.json", "name": "GunPickup", "position": [0, 0.8, 8]})
-    lv.extra.append({"prefab": "prefabs/props/target_dummy.json", "name": "TargetDummy", "position": [0, 0, 21],
+    lv.extra.append({"prefab": "prefabs/props/gun_pickup.json", "name": "GunPickup", "position": [0, 0.8, 22]})
+    lv.extra.append({"prefab": "prefabs/props/target_dummy.json", "name": "TargetDummy", "position": [0, 0, 36],
                      "rotation": [0, 180, 0]})
     lv.scripts.append({"type": "TutorialLevel", "gunSkin": "@GunPickup", "target": "@TargetDummy",
                        "targetPos": "@TargetDummy/AimPoint"})
     lv.scripts.append({"type": "TutorialHints", "tutorialLevel": "@:TutorialLevel",
                        "reactionTextTemplate": "prefabs/ui/reaction_text.json:ReactionText"})
-    lv.path((0, -1), (0, 10), (0, 24))
+    lv.path((0, -1), (0, 16), (0, 38))
     return lv
 
 
@@ -286,35 +300,38 @@ def t2():
     lv = Level("T2", "Tutorial: the clock", slowable=False, tutorial=True, accent="#5fb7e8",
                difficulty={"state": {"attackRange": 7, "chaseRange": 10},
                            "weapons": {"Pistol": {"bulletDamage": 10, "bulletSpeed": 10}}})
-    lv.area(-2.5, 2.5, -3, 34)
+    lv.area(-2.5, 2.5, -3, 44)
     lv.enclose()
+    lv.chicane(16, -2.5, 2.5)
     lv.box("Pad", -0.5, 0.5, 6.5, 7.5, 0, 0.12, lv.accent)
-    lv.crate(-1.4, 17, 1.2, 1.0, 1.1)
-    lv.crate(1.5, 23, 1.0, 1.0, 0.9)
-    for z in (4, 12, 20, 28):
+    lv.crate(-1.4, 24, 1.2, 1.0, 1.1)
+    lv.crate(1.5, 31, 1.0, 1.0, 0.9)
+    for z in (4, 20, 28, 36):
         lv.lamp(-2.44, z)
     lv.extra.append({"prefab": "prefabs/props/clock_pickup.json", "name": "ClockPickup", "position": [0, 0.12, 7]})
     lv.scripts.append({"type": "TutorialLevel2", "timeUpgrade": "@ClockPickup",
                        "reactionTextTemplate": "prefabs/ui/reaction_text.json:ReactionText"})
-    lv.enemy("pistol", -0.8, 22)
-    lv.enemy("pistol", 1.0, 29)
-    lv.path((0, -1), (0, 15), (0, 32))
+    lv.enemy("pistol", -0.8, 31)
+    lv.enemy("pistol", 1.0, 41.5)
+    lv.path((0, -1), (0, 18), (0, 42))
     return lv
 
 
 def l01():
     lv = Level("L01", "Straight", accent="#f29b38", difficulty=stage(1))
-    lv.area(-2.5, 2.5, -3, 36)
+    lv.area(-2.5, 2.5, -3, 40)
     lv.enclose()
-    lv.crate(-1.5, 9, 1.2, 1.0, 1.0)
+    lv.chicane(9, -2.5, 2.5)
+    lv.chicane(24, -2.5, 2.5)
+    lv.crate(-1.5, 5, 1.2, 1.0, 1.0)
     lv.crate(1.6, 17, 1.0, 1.2, 1.2)
-    lv.crate(-1.2, 25, 1.6, 0.9, 0.9)
-    lv.trim(-2.5, 2.5, 30, 30.3)
-    for z in (4, 14, 24, 33):
+    lv.crate(-1.2, 31, 1.6, 0.9, 0.9)
+    lv.trim(-2.5, 2.5, 34, 34.3)
+    for z in (4, 14, 22, 37):
         lv.lamp(2.44, z)
-    lv.enemy("pistol", 0.8, 21)
-    lv.enemy("pistol", -0.6, 31)
-    lv.path((0, -1), (0, 18), (0, 34))
+    lv.enemy("pistol", -0.8, 21)
+    lv.enemy("pistol", 0.6, 36)
+    lv.path((0, -1), (0, 18), (0, 38))
     return lv
 
 
@@ -334,8 +351,8 @@ def l02():
         lv.lamp(-2.44, z)
     for z in (26, 36):
         lv.lamp(10.44, z)
-    lv.enemy("pistol", 8.5, 18, yaw=-90)
-    lv.enemy("pistol", 7.5, 31, patrol=3)
+    lv.enemy("pistol", 9.0, 25)
+    lv.enemy("pistol", 7.5, 33, patrol=3)
     lv.enemy("pistol", 9.0, 41)
     lv.path((0, -1), (0, 12), (2, 17), (6, 18.5), (8, 23), (8, 42))
     return lv
@@ -347,6 +364,7 @@ def l03():
     lv.area(-7, 7, 8, 28)
     lv.area(-2.5, 2.5, 28, 40)
     lv.enclose()
+    lv.chicane(2.5, -2.5, 2.5)
     for x, z, w, d, h in ((-4, 13, 2, 1, 1.2), (3.5, 15, 1, 2, 1.0), (-1, 19, 1.2, 1.2, 1.4),
                           (4.5, 22, 2.2, 1, 1.1), (-4.5, 24, 1, 1, 0.9)):
         lv.crate(x, z, w, d, h)
@@ -367,6 +385,7 @@ def l04():
     lv = Level("L04", "Ledges", accent="#e8854a", sky=("#6ba3dd", "#f3e9dc"), difficulty=stage(4))
     lv.area(-3, 3, -3, 42)
     lv.enclose()
+    lv.chicane(3, -3, 3)
     # A ledge along the right side with a ramp up at its near end.
     lv.ledge(0.5, 3, 14, 30, 1.2)
     lv.ramp(0.5, 3, 10, 14, 1.2)
@@ -523,7 +542,9 @@ def l09():
 
 
 def l10():
-    lv = Level("L10", "Terraces", accent="#e97a3e", sky=("#5b92d4", "#f2e7da"), difficulty=stage(10))
+    # Tuned as the end of the cycle: slower patrollers stall where the
+    # terraces' ramps meet the floors.
+    lv = Level("L10", "Terraces", accent="#e97a3e", sky=("#5b92d4", "#f2e7da"), difficulty=stage(CYCLE))
     lv.area(-3, 3, -3, 54)
     lv.enclose(h=4.2)
     # Three terraces, each a ramp up from the last, with cover on top.
@@ -551,13 +572,478 @@ def l10():
     return lv
 
 
-LEVELS = {f.__name__: f for f in (t1, t2, l01, l02, l03, l04, l05, l06, l07, l08, l09, l10)}
+
+
+# ---------------------------------------------------------------------------
+# The second part of the cycle: each level asks one new thing of the player,
+# and the enemies grow sharper (stage n).
+
+def dummy(lv, x, z, yaw=180):
+    """A practice dummy: destroying it wins the level, whoever still stands."""
+    lv.extra.append({"prefab": "prefabs/props/target_dummy.json", "name": f"TargetDummy{len(lv.extra) + 1}",
+                     "position": vec(x, 0, z), "rotation": [0, yaw, 0]})
+
+
+def clock(lv, x, z):
+    """A clock pickup: the level starts without slow motion, the clock brings it."""
+    lv.slowable = False
+    lv.extra.append({"prefab": "prefabs/props/clock_pickup.json", "name": "ClockPickup", "position": vec(x, 0.12, z)})
+    lv.scripts.append({"type": "TutorialLevel2", "timeUpgrade": "@ClockPickup",
+                       "reactionTextTemplate": "prefabs/ui/reaction_text.json:ReactionText"})
+
+
+def lamps(lv, x, zs, y=2.4):
+    for z in zs:
+        lv.lamp(x, z, y)
+
+
+def l11():
+    lv = Level("L11", "Crossing", accent="#f09a3e", sky=("#5d9be0", "#eef0ec"), difficulty=stage(11))
+    # A long hall cut by two cross passages where guards walk back and forth.
+    lv.area(-2.5, 2.5, -3, 48)
+    lv.area(-9, 9, 20, 25)
+    lv.area(-9, 9, 34, 38)
+    lv.enclose()
+    lv.chicane(8, -2.5, 2.5)
+    lv.crate(-1.5, 5, 1.0, 1.0, 1.1)
+    lv.crate(1.6, 30, 1.2, 1.0, 1.0)
+    lv.crate(-7, 22.5, 1.0, 1.2, 1.2)
+    lv.trim(-2.5, 2.5, 19.8, 20.1)
+    lamps(lv, 2.44, (5, 29, 44))
+    lv.enemy("pistol", -6, 22.5, yaw=90, patrol=6)
+    lv.enemy("pistol", 6, 36, yaw=-90, patrol=6)
+    lv.enemy("pistol", 0.5, 45)
+    lv.path((0, -1), (0, 24), (0, 46))
+    return lv
+
+
+def l12():
+    lv = Level("L12", "Range", accent="#e8a23c", sky=("#66a3e2", "#f1ede4"), difficulty=stage(12))
+    # A shooting range: the dummy at the far end wins it, two guards in between.
+    lv.area(-3.5, 3.5, -3, 46)
+    lv.enclose()
+    lv.chicane(2.5, -3.5, 3.5)
+    lv.chicane(31, -3.5, 3.5)
+    for z in (10, 20):
+        lv.trim(-3.5, 3.5, z, z + 0.3)
+    lv.crate(2.2, 24, 1.2, 1.0, 1.2)
+    lv.crate(-2.2, 29, 1.2, 1.0, 1.0)
+    lamps(lv, -3.44, (8, 18, 28))
+    lv.enemy("pistol", 2.0, 17, patrol=1.5)
+    lv.enemy("shotgun", -1.8, 26)
+    lv.enemy("pistol", -2.6, 45, chaseRange=5)
+    dummy(lv, 0, 43)
+    lv.path((0, -1), (0, 18), (0, 44))
+    return lv
+
+
+def l13():
+    lv = Level("L13", "Clockwork", accent="#5fb0e6", sky=("#5a96dc", "#e9eff4"), difficulty=stage(13))
+    # No slow motion until the clock is picked up, just past the first corner.
+    lv.area(-2.5, 2.5, -3, 10)
+    lv.area(-2.5, 8.5, 10, 15)
+    lv.area(3.5, 8.5, 15, 40)
+    lv.enclose()
+    clock(lv, 6, 12.5)
+    lv.crate(4.6, 22, 1.0, 1.0, 1.1)
+    lv.crate(7.4, 29, 1.0, 1.2, 1.0)
+    lamps(lv, 8.44, (20, 33))
+    lv.enemy("pistol", 6.5, 25, patrol=1.5)
+    lv.enemy("helmet", 4.5, 32)
+    lv.enemy("pistol", 6, 37.5)
+    lv.path((0, -1), (0, 11), (6, 13), (6, 38))
+    return lv
+
+
+def l14():
+    lv = Level("L14", "Standoff", accent="#ee7e48", sky=("#6299dc", "#f3ebe0"), difficulty=stage(14, push=-5))
+    # They are already there: three guards watch the entrance from the start.
+    lv.area(-6, 6, -3, 22)
+    lv.area(-2.5, 2.5, 22, 42)
+    lv.enclose()
+    lv.chicane(23, -2.5, 2.5)
+    lv.crate(-3.5, 4, 1.4, 0.8, 1.0)
+    lv.crate(3.5, 4.5, 1.4, 0.8, 1.0)
+    lv.box("Cover", -2, 2, 13, 13.6, 0, 1.0, lv.accent)
+    lamps(lv, -5.94, (4, 14))
+    lamps(lv, 5.94, (9, 18))
+    lv.enemy("pistol", -3, 12.5)
+    lv.enemy("pistol", 3, 13)
+    # Past the room, two more wait round the bend.
+    lv.enemy("pistol", 1, 35, chaseRange=6)
+    lv.enemy("helmet", -1, 40, chaseRange=6)
+    lv.path((0, -1), (0, 10), (0, 22), (0, 40))
+    return lv
+
+
+def l15():
+    lv = Level("L15", "Shotgun alley", accent="#e9713f", sky=("#5c95d8", "#efe9e2"), difficulty=stage(15))
+    # A narrow alley of blind corners with shotguns waiting behind them.
+    lv.area(-2, 2, -3, 12)
+    lv.area(-2, 7, 12, 16)
+    lv.area(3, 7, 16, 28)
+    lv.area(-3, 7, 28, 32)
+    lv.area(-3, 1, 32, 46)
+    lv.enclose()
+    lv.crate(5.8, 21, 0.9, 0.9, 1.1)
+    lv.crate(-2, 38, 0.9, 0.9, 1.0)
+    lamps(lv, 7.44, (14, 24))
+    lv.enemy("shotgun", 5.5, 14, yaw=-90)
+    lv.enemy("shotgun", 4.2, 26)
+    lv.enemy("pistol", -1.5, 30, yaw=90)
+    lv.enemy("shotgun", -1, 43)
+    lv.path((0, -1), (0, 13), (5, 15), (5, 29), (-1, 31), (-1, 44))
+    return lv
+
+
+def l16():
+    lv = Level("L16", "Helmets", accent="#f2b640", sky=("#5a99de", "#f0ede6"), difficulty=stage(16))
+    # Steel hats: a headshot has to go through the helmet first.
+    lv.area(-3, 3, -3, 8)
+    lv.area(-5.5, 5.5, 8, 36)
+    lv.area(-3, 3, 36, 46)
+    lv.enclose()
+    for x, z in ((-3.5, 13), (3.5, 17), (-2.5, 23), (3.2, 28), (-3.8, 32)):
+        lv.crate(x, z, 1.2, 1.0, 1.15)
+    lamps(lv, -5.44, (12, 24, 34))
+    lv.enemy("helmet", -2.5, 16, patrol=2)
+    lv.enemy("helmet", 3.5, 22)
+    lv.enemy("pistol", 0, 27, patrol=2)
+    lv.enemy("helmet", 0, 43)
+    lv.path((0, -1), (0, 8), (0, 36), (0, 44))
+    return lv
+
+
+def l17():
+    lv = Level("L17", "Armoury", accent="#e2844c", sky=("#6197d6", "#f2e8dc"), difficulty=stage(17))
+    # A yard of crates held by armoured shotguns: go for the head.
+    lv.area(-2.5, 2.5, -3, 6)
+    lv.area(-8, 8, 6, 30)
+    lv.area(-2.5, 2.5, 30, 40)
+    lv.enclose()
+    for x, z, w, d, h in ((-5, 10, 2, 1, 1.2), (5, 11, 1.2, 2, 1.0), (0, 14, 2.4, 0.8, 1.0), (-4, 19, 1, 1, 1.4),
+                          (4.5, 21, 1.6, 1, 1.2), (-1.5, 25, 1.2, 1.2, 1.1), (6, 27, 1, 1, 0.9)):
+        lv.crate(x, z, w, d, h)
+    lamps(lv, -7.94, (10, 22))
+    lamps(lv, 7.94, (15, 26))
+    lv.enemy("armored", -5, 16, patrol=2)
+    lv.enemy("pistol", 5.5, 17, patrol=2)
+    lv.enemy("armored", 2.5, 25)
+    lv.enemy("helmet", 0, 37)
+    lv.path((0, -1), (0, 6), (0, 30), (0, 38))
+    return lv
+
+
+def l18():
+    lv = Level("L18", "Balconies", accent="#eaa23e", sky=("#5892d8", "#f1ebe1"), difficulty=stage(18))
+    # Ledges along both sides: the guards shoot down from above.
+    lv.area(-6, 6, -3, 46)
+    lv.enclose(h=3.8)
+    lv.chicane(2, -6, 6, gap=2.4)
+    lv.ledge(-6, -3, 12, 36, 1.5)
+    lv.ramp(-6, -3, 8, 12, 1.5)
+    lv.ledge(3, 6, 16, 40, 1.5)
+    lv.ramp(3, 6, 44, 40, 1.5)
+    lv.box("Rail", -3.2, -3, 12.5, 35.5, 1.5, 2.0, lv.accent)
+    lv.box("Rail", 3, 3.2, 16.5, 39.5, 1.5, 2.0, lv.accent)
+    lv.crate(0, 20, 1.4, 1.0, 1.0)
+    lv.crate(-1.5, 31, 1.0, 1.2, 1.1)
+    lamps(lv, -5.94, (5, 26), 3.2)
+    lv.enemy("pistol", -4.5, 20, y=1.5, yaw=120)
+    lv.enemy("pistol", 4.5, 27, y=1.5, yaw=-120)
+    lv.enemy("helmet", -4.5, 33, y=1.5, yaw=150, patrol=1.5)
+    lv.enemy("shotgun", 1, 42)
+    lv.path((0, -1), (0, 22), (0, 44))
+    return lv
+
+
+def l19():
+    lv = Level("L19", "Zigzag", accent="#ef8a42", sky=("#5e9ade", "#ede9e3"), difficulty=stage(19))
+    # Short legs left and right: every corner may hide someone.
+    lv.area(-2.5, 2.5, -3, 8)
+    lv.area(-9, 2.5, 8, 13)
+    lv.area(-9, -4, 13, 22)
+    lv.area(-9, 4, 22, 27)
+    lv.area(-1, 4, 27, 36)
+    lv.area(-8, 4, 36, 41)
+    lv.area(-8, -3, 41, 50)
+    lv.enclose()
+    lv.crate(-6.5, 17, 1.0, 1.2, 1.1)
+    lv.crate(2.8, 31, 1.0, 1.0, 1.0)
+    lv.crate(-5.5, 46, 1.2, 1.0, 1.1)
+    lamps(lv, -8.94, (10, 18, 24))
+    lv.enemy("pistol", -7.5, 11, yaw=90, chaseRange=6)
+    lv.enemy("helmet", -6.5, 20.5, chaseRange=6)
+    lv.enemy("shotgun", 2.5, 24.5, yaw=-90, chaseRange=6)
+    lv.enemy("pistol", 1.5, 34)
+    lv.enemy("pistol", -5.5, 48)
+    lv.path((0, -1), (0, 10.5), (-6.5, 10.5), (-6.5, 24.5), (1.5, 24.5), (1.5, 38.5), (-5.5, 38.5), (-5.5, 48))
+    return lv
+
+
+def l20():
+    lv = Level("L20", "Crossfire", accent="#ea6f48", sky=("#6295d6", "#f4ebe3"), difficulty=stage(20, push=-5))
+    # A wide hall watched from both sides at once, from the first step.
+    lv.area(-9, 9, -3, 26)
+    lv.area(-2.5, 2.5, 26, 46)
+    lv.enclose()
+    lv.chicane(27, -2.5, 2.5)
+    lv.crate(-3, 5, 1.2, 1.0, 1.1)
+    lv.crate(3, 5, 1.2, 1.0, 1.1)
+    lv.box("Cover", -9, -5, 14, 14.6, 0, 1.0, lv.accent)
+    lv.box("Cover", 5, 9, 14, 14.6, 0, 1.0, lv.accent)
+    lv.crate(0, 18, 1.6, 1.0, 1.2)
+    lamps(lv, -8.94, (6, 20))
+    lamps(lv, 8.94, (12, 22))
+    lv.enemy("pistol", -6.5, 9, yaw=140)
+    lv.enemy("pistol", 6.5, 10, yaw=-140)
+    lv.enemy("shotgun", 4, 22, patrol=2)
+    lv.enemy("shotgun", -1, 40)
+    lv.path((0, -1), (0, 12), (0, 26), (0, 44))
+    return lv
+
+
+def l21():
+    lv = Level("L21", "Plaza", accent="#f0ae44", sky=("#5996db", "#f2eee5"), difficulty=stage(21))
+    # A big square with guards walking its length.
+    lv.area(-2.5, 2.5, -3, 6)
+    lv.area(-10, 10, 6, 34)
+    lv.area(-2.5, 2.5, 34, 42)
+    lv.enclose()
+    lv.chicane(1.5, -2.5, 2.5)
+    for x, z in ((-6, 11), (6, 11), (0, 15), (-7, 20), (7, 20), (-2.5, 24), (3, 27), (-6, 30), (6.5, 31)):
+        lv.crate(x, z, 1.3, 1.3, 1.2)
+    lv.box("Fountain", -1.5, 1.5, 19, 22, 0, 0.7, LEDGE)
+    lamps(lv, -9.94, (12, 26))
+    lamps(lv, 9.94, (16, 30))
+    lv.enemy("pistol", -5, 16, patrol=5)
+    lv.enemy("pistol", 5, 24, patrol=5)
+    lv.enemy("helmet", -4, 28, patrol=3)
+    lv.enemy("armored", 4.5, 14)
+    lv.enemy("pistol", 0, 39)
+    lv.path((0, -1), (0, 6), (0, 34), (0, 40))
+    return lv
+
+
+def l22():
+    lv = Level("L22", "Guarded dummy", accent="#e0893e", sky=("#5f98d9", "#efe6da"), difficulty=stage(22))
+    # The dummy stands in a pen behind armour; a clean line to it wins.
+    lv.area(-3, 3, -3, 14)
+    lv.area(-7, 7, 14, 34)
+    lv.area(-2.5, 2.5, 34, 46)
+    lv.enclose()
+    lv.chicane(3, -3, 3)
+    lv.chicane(35, -2.5, 2.5)
+    lv.box("Pen", -3, -1, 28, 28.5, 0, 1.0, lv.accent)
+    lv.box("Pen", 1, 3, 28, 28.5, 0, 1.0, lv.accent)
+    lv.crate(-5, 19, 1.2, 1.0, 1.2)
+    lv.crate(5, 21, 1.2, 1.0, 1.2)
+    lv.crate(-1.5, 9, 1.0, 1.0, 1.0)
+    lamps(lv, -6.94, (18, 28))
+    lv.enemy("armored", -2, 24, patrol=1.5)
+    lv.enemy("armored", 2.5, 25, patrol=1.5)
+    lv.enemy("helmet", -5, 30)
+    lv.enemy("pistol", 5, 31)
+    dummy(lv, 0, 43)
+    lv.path((0, -1), (0, 14), (0, 34), (0, 44))
+    return lv
+
+
+def l23():
+    lv = Level("L23", "Clock yard", accent="#59abe3", sky=("#5893d6", "#e8eef3"), difficulty=stage(23))
+    # The clock lies in the open; guards already watch it.
+    lv.area(-2.5, 2.5, -3, 6)
+    lv.area(-7, 7, 6, 30)
+    lv.area(-2.5, 2.5, 30, 40)
+    lv.enclose()
+    clock(lv, 0, 9)
+    for x, z in ((-4.5, 13), (4.5, 15), (-2, 20), (3, 24)):
+        lv.crate(x, z, 1.2, 1.0, 1.2)
+    lamps(lv, -6.94, (10, 24))
+    lv.enemy("pistol", -4, 19, patrol=2)
+    lv.enemy("shotgun", 4.5, 21)
+    lv.enemy("helmet", 0, 27, patrol=2)
+    lv.enemy("armored", 0, 37)
+    lv.path((0, -1), (0, 6), (0, 30), (0, 38))
+    return lv
+
+
+def l24():
+    lv = Level("L24", "Stairs", accent="#eb8a40", sky=("#5c94d8", "#f1e8dd"), difficulty=stage(24))
+    # Four short flights: each landing holds a guard looking down.
+    lv.area(-3.5, 3.5, -3, 52)
+    lv.enclose(h=4.6)
+    y = 0.0
+    for z0 in (8, 18, 28, 38):
+        lv.ramp(-3.5, 3.5, z0, z0 + 3, 0.8, y=y)
+        y += 0.8
+        lv.ledge(-3.5, 3.5, z0 + 3, z0 + 10 if z0 < 38 else 52, y)
+    lv.crate(-2, 15, 1.2, 1.0, 1.0, y=0.8)
+    lv.crate(2, 25, 1.2, 1.0, 1.0, y=1.6)
+    lv.crate(-2, 35, 1.2, 1.0, 1.0, y=2.4)
+    lamps(lv, 3.44, (5, 20, 40), 3.6)
+    lv.enemy("pistol", 1.5, 16, y=0.8)
+    lv.enemy("helmet", -1.5, 26, y=1.6)
+    lv.enemy("shotgun", 2, 36, y=2.4, patrol=1.5)
+    lv.enemy("helmet", 0, 45, y=3.2)
+    lv.enemy("armored", -2, 50, y=3.2)
+    lv.path((0, -1), (0, 12), (0, 24), (0, 36), (0, 50), y=2.0)
+    return lv
+
+
+def l25():
+    lv = Level("L25", "Pillars", accent="#f1a84a", sky=("#6199dc", "#f2ede5"), difficulty=stage(25, push=-3))
+    # A hall of tall pillars: sight lines open and close as you walk.
+    lv.area(-6, 6, -3, 44)
+    lv.enclose(h=4.0)
+    for z in (8, 16, 24, 32):
+        for x in (-3, 3):
+            lv.box("Pillar", x - 0.6, x + 0.6, z - 0.6, z + 0.6, 0, 4.0, WALL_SHADE)
+    lv.crate(0, 20, 1.2, 1.0, 1.0)
+    lamps(lv, -5.94, (4, 20, 36))
+    lv.enemy("pistol", -4.5, 14, patrol=2)
+    lv.enemy("helmet", 4.5, 20, patrol=2)
+    lv.enemy("shotgun", -4.5, 28)
+    lv.enemy("armored", 0, 41)
+    lv.path((0, -1), (0, 20), (0, 42))
+    return lv
+
+
+def l26():
+    lv = Level("L26", "Ambush", accent="#e66e42", sky=("#5a92d4", "#efe7df"), difficulty=stage(26))
+    # Doors on both sides; shotguns step out as you pass.
+    lv.area(-2.5, 2.5, -3, 50)
+    for z0 in (9, 23, 37):
+        lv.area(-7, -2.5, z0, z0 + 4)
+        lv.area(2.5, 7, z0 + 5, z0 + 9)
+    lv.enclose()
+    lv.crate(1.3, 6, 1.0, 1.0, 1.0)
+    lv.crate(-1.3, 20, 1.0, 1.0, 1.1)
+    lv.crate(1.3, 34, 1.0, 1.0, 1.0)
+    lamps(lv, 2.44, (4, 19, 33, 48))
+    lv.enemy("shotgun", -5, 11, yaw=90)
+    lv.enemy("pistol", 5, 16, yaw=-90)
+    lv.enemy("shotgun", -5, 25, yaw=90)
+    lv.enemy("helmet", 5, 30, yaw=-90)
+    lv.enemy("armored", -5, 39, yaw=90)
+    lv.enemy("shotgun", 0, 48)
+    lv.path((0, -1), (0, 25), (0, 48))
+    return lv
+
+
+def l27():
+    lv = Level("L27", "Long view", accent="#eeb23e", sky=("#5b97de", "#f3efe6"), difficulty=stage(27))
+    # One long sight line: they shoot from far, and stand where cover is thin.
+    lv.area(-3, 3, -3, 58)
+    lv.enclose()
+    for z, x in ((10, -1.8), (20, 1.8), (30, -1.8), (40, 1.8), (50, -1.8)):
+        lv.crate(x, z, 1.2, 0.8, 1.0)
+    lamps(lv, -2.94, (6, 26, 46))
+    lamps(lv, 2.94, (16, 36, 56))
+    lv.enemy("pistol", 1, 18)
+    lv.enemy("pistol", -1, 27)
+    lv.enemy("helmet", 1.5, 36, patrol=1.5)
+    lv.enemy("pistol", -1.5, 45)
+    lv.enemy("helmet", 0, 55)
+    lv.path((0, -1), (0, 28), (0, 56))
+    return lv
+
+
+def l28():
+    lv = Level("L28", "Fortress", accent="#e57d3c", sky=("#5e94d6", "#f1e6da"), difficulty=stage(28))
+    # A wall with a walk on top across the far end, manned from the start.
+    lv.area(-7, 7, -3, 36)
+    lv.enclose(h=4.2)
+    lv.ledge(-7, 7, 26, 32, 1.8)
+    lv.ramp(-7, -4.5, 20, 26, 1.8)
+    lv.ramp(4.5, 7, 20, 26, 1.8)
+    lv.box("Battlement", -4.5, -1, 26, 26.4, 1.8, 2.5, lv.accent)
+    lv.box("Battlement", 1, 4.5, 26, 26.4, 1.8, 2.5, lv.accent)
+    lv.crate(-3, 8, 1.4, 1.0, 1.1)
+    lv.crate(3, 12, 1.4, 1.0, 1.1)
+    lv.crate(0, 17, 1.6, 1.0, 1.2)
+    lamps(lv, -6.94, (8, 18), 3.4)
+    lv.enemy("pistol", -2.5, 28, y=1.8)
+    lv.enemy("helmet", 2.5, 28, y=1.8)
+    lv.enemy("shotgun", 0, 30, y=1.8, patrol=2)
+    lv.enemy("armored", -4, 15, patrol=2)
+    lv.enemy("pistol", 4.5, 18)
+    lv.path((0, -1), (0, 14), (0, 24), (0, 30), y=1.4)
+    return lv
+
+
+def l29():
+    lv = Level("L29", "Mixed", accent="#efa03e", sky=("#5a95da", "#f0ebe3"), difficulty=stage(29, push=-3))
+    # A bit of everything: a yard, a ledge, a dogleg and a crossing guard.
+    lv.area(-2.5, 2.5, -3, 6)
+    lv.area(-7, 7, 6, 22)
+    lv.area(2, 7, 22, 30)
+    lv.area(-8, 7, 30, 35)
+    lv.area(-8, -3, 35, 50)
+    lv.enclose()
+    for x, z in ((-4, 10), (4, 12), (-1, 16), (5, 19)):
+        lv.crate(x, z, 1.2, 1.0, 1.2)
+    lv.ledge(-8, -3, 42, 50, 1.3)
+    lv.ramp(-8, -3, 38, 42, 1.3)
+    lv.crate(-5.5, 36, 1.0, 1.0, 1.0)
+    lamps(lv, -6.94, (10, 18))
+    lamps(lv, 7.44, (26, 32))
+    lv.enemy("pistol", -4.5, 14, patrol=3)
+    lv.enemy("armored", 4, 16)
+    lv.enemy("shotgun", 4.5, 27)
+    lv.enemy("pistol", -3, 32.5, yaw=90, patrol=4)
+    lv.enemy("helmet", -5.5, 47, y=1.3)
+    lv.path((0, -1), (0, 6), (2, 18), (4.5, 24), (4.5, 32.5), (-5.5, 32.5), (-5.5, 48), y=1.2)
+    return lv
+
+
+def l30():
+    lv = Level("L30", "Last stand", accent="#e3683c", sky=("#5890d2", "#efe4d8"), difficulty=stage(30, push=-2))
+    # The end of the cycle: a fortified yard with every kind of guard.
+    lv.area(-2.5, 2.5, -3, 8)
+    lv.area(-9, 9, 8, 40)
+    lv.area(-2.5, 2.5, 40, 48)
+    lv.enclose(h=4.0)
+    for x, z, w in ((-5, 12, 2), (5, 12, 2), (0, 17, 3), (-6, 23, 1.4), (6, 24, 1.4), (-2, 29, 1.6), (3, 33, 1.6)):
+        lv.crate(x, z, w, 1.0, 1.15)
+    lv.ledge(-9, -5.5, 30, 40, 1.4)
+    lv.ramp(-9, -5.5, 26, 30, 1.4)
+    lv.ledge(5.5, 9, 32, 40, 1.4)
+    lv.ramp(5.5, 9, 28, 32, 1.4)
+    lamps(lv, -8.94, (12, 22))
+    lamps(lv, 8.94, (16, 26))
+    lv.enemy("pistol", -4, 19, patrol=3)
+    lv.enemy("shotgun", 4, 20, patrol=2)
+    lv.enemy("helmet", -7, 36, y=1.4)
+    lv.enemy("armored", 0, 31, patrol=2)
+    lv.enemy("pistol", 1.5, 45)
+    lv.path((0, -1), (0, 8), (0, 40), (0, 46))
+    return lv
+
+
+TUTORIALS = (t1, t2)
+# The normal levels in play order. The layouts are named in the order they
+# were written; the cycle plays them by how hard the human autoplay profile
+# finds them (scripts/difficulty.sh), easiest first after the first level.
+# Each is written as the template of its place: the n-th is levels/lNN.json,
+# named "LNN", so a level's number and its template always agree.
+CYCLE_ORDER = (l01, l02, l03, l04, l06, l07, l09, l12, l13, l14, l15, l16, l17, l24, l25, l26, l27, l30, l08, l10,
+               l11, l18, l19, l22, l05, l21, l23, l20, l29, l28)
+assert len(CYCLE_ORDER) == CYCLE and len(set(CYCLE_ORDER)) == CYCLE
+
+LEVELS = {f.__name__: f for f in TUTORIALS}
+LEVELS.update({f"l{n:02d}": f for n, f in enumerate(CYCLE_ORDER, 1)})
 
 
 def main(names):
+    out_dir = OUT_DIR
+    if names[:1] == ["--out"]:
+        # Another content copy (for trying a change before it is kept).
+        out_dir, names = names[1], names[2:]
     for key in names or LEVELS:
         lv = LEVELS[key]()
-        path = os.path.join(OUT_DIR, key + ".json")
+        lv.name = key.upper()  # the template of its place in the cycle
+        path = os.path.join(out_dir, key + ".json")
         write(path, lv.template())
         print(f"wrote {os.path.relpath(path, ROOT)}: {lv.title}, {len(lv.enemies)} enemies")
 

@@ -23,12 +23,15 @@ const char* StatusName(int s) {
 }  // namespace
 
 Autoplay::Autoplay(Engine& engine, AutoplaySettings settings)
-    : engine_(engine), settings_(settings), random_(settings.seed) {}
+    : engine_(engine), settings_(settings), random_(settings.seed) {
+  if (settings.skill == AutoplaySkill::Human) human_.emplace(settings.seed);
+}
 
 Autoplay::~Autoplay() = default;
 
 void Autoplay::Feed(Input& input) {
   ++frame_;
+  realNow_ += engine_.time().unscaledDeltaTime;
   if (!Finished()) {
     Observe();
     if (!done_) Watch();
@@ -104,6 +107,11 @@ void Autoplay::OnGameScene() {
   sidestepUntil_ = -1;
   clearMeshTried_ = false;
   route_.DropClearMesh();
+  reactTarget_.reset();
+  lastSeen_ = -100;
+  reactUntil_ = 0;
+  stopUntil_ = -1;
+  nextTapAt_ = 0;
   playKey_.clear();
   if (settings_.levels && finished_ >= *settings_.levels) done_ = true;
   if (try_ > settings_.maxTries) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/autoplay_finger.h"
+#include "app/autoplay_human.h"
 #include "app/autoplay_route.h"
 #include "core/math.h"
 #include "core/ref.h"
@@ -27,6 +28,10 @@ class GameManager;
 class Camera;
 struct AutoplayTarget;
 
+/// How the bot plays: perfectly, or as a person (reaction time, aim spread,
+/// a human tap rate, walking that overshoots its stops).
+enum class AutoplaySkill { Expert, Human };
+
 struct AutoplaySettings {
   /// Stop once this many levels are finished (won, then left by the next
   /// level button; tutorials count); none: play on.
@@ -37,6 +42,7 @@ struct AutoplaySettings {
   long stuckFrames = 60 * 150;
   /// Plays of one level after which the bot gives up on it.
   int maxTries = 10;
+  AutoplaySkill skill = AutoplaySkill::Expert;
 };
 
 class Autoplay {
@@ -80,6 +86,10 @@ class Autoplay {
   bool Armed(Node& player);
   /// Whether the bot holds fire at this target from where it stands.
   bool HeldFire(const AutoplayTarget& target, Vec3 at) const;
+
+  /// The human profile's pace, when it plays: whether it may act on `chosen`
+  /// yet (reaction, overshoot of the stop). True: this frame is spent.
+  bool HumanHolds(const SceneNode& chosen);
 
   Engine& engine_;
   AutoplaySettings settings_;
@@ -140,4 +150,13 @@ class Autoplay {
   float sidestepSide_ = 1;
   Vec2 lastStick_{0};
   bool clearMeshTried_ = false;
+
+  // The human profile (none for the expert).
+  std::optional<HumanTouch> human_;
+  double realNow_ = 0;       ///< real seconds the bot has watched
+  SceneNode reactTarget_;    ///< the target last reacted to
+  double lastSeen_ = -100;   ///< when a target to shoot was last in sight
+  double reactUntil_ = 0;    ///< no shot before this (the reaction runs)
+  double stopUntil_ = -1;    ///< the stop's overshoot ends here (-1: not stopping)
+  double nextTapAt_ = 0;     ///< the thumb is ready to tap again
 };

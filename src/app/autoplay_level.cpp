@@ -56,6 +56,8 @@ constexpr long kCloseWait = 120;
 constexpr float kTooClose = 2.f;
 /// Walking speed at full stick that the stride is measured against.
 constexpr float kStride = 5.f;
+/// The human profile reacts afresh to a target out of sight this long (real seconds).
+constexpr double kSightLapse = 0.4;
 
 float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -175,6 +177,7 @@ bool Autoplay::TryShoot(Node& player, const Camera& camera, const std::vector<Au
   Vec3 muzzle = MuzzleOf(attack->CurrentWeapon(), camera);
   const AutoplayTarget* chosen = nullptr;
   Vec2 point(0);
+  Vec3 meant(0);
   for (const AutoplayTarget* t : order) {
     if (HeldFire(*t, at)) continue;
     bool trunkFirst = t->root == lastShotTarget_ && missStreak_ >= kMissesBeforeTrunk;
@@ -185,12 +188,17 @@ bool Autoplay::TryShoot(Node& player, const Camera& camera, const std::vector<Au
       if (a && ClearShot(muzzle, a->point, targets)) {
         chosen = t;
         point = a->screen;
+        meant = a->point;
         break;
       }
     }
     if (chosen) break;
   }
-  if (!chosen) return false;
+  if (!chosen) {
+    stopUntil_ = -1;
+    return false;
+  }
+  if (human_ && HumanHolds(chosen->root)) return true;
 
   // Stop, and let time slow before the shot.
   if (finger_.Down()) {
@@ -213,6 +221,7 @@ bool Autoplay::TryShoot(Node& player, const Camera& camera, const std::vector<Au
   if (still < kMinStill) return true;
   if (engine_.time().timeScale > kSlowEnough && still < kMaxStillWait) return true;
   if (frame_ - lastShot_ < kShotGap) return true;
+  if (human_ && realNow_ < nextTapAt_) return true;
   if (aimSteady_ < kSteadyFrames && frame_ - aimSince_ < kMaxAimWait) return true;
   if (WeaponType* weapon = attack->CurrentWeapon(); weapon && !weapon->CanAttack()) return true;
 
@@ -231,9 +240,42 @@ bool Autoplay::TryShoot(Node& player, const Camera& camera, const std::vector<Au
   }
   lastShotTarget_ = chosen->root;
   lastShotHealth_ = health;
+  if (human_) {
+    // The tap lands where the thumb puts it, not where it was meant.
+    Vec2 landed = human_->Scatter(camera, muzzle, meant, engine_.time().timeScale);
+    if (ClearOfButtons(engine_, landed)) point = landed;
+    nextTapAt_ = realNow_ + human_->TapGap();
+  }
   finger_.Tap(point);
   lastShot_ = frame_;
   return true;
+}
+
+bool Autoplay::HumanHolds(const SceneNode& chosen) {
+  // A target that comes into view (or a new one after the last went) is
+  // seen first and acted on a reaction time later; meanwhile the thumb goes
+  // on doing what it did.
+  if (!(reactTarget_ == chosen) || realNow_ - lastSeen_ > kSightLapse) {
+    reactTarget_ = chosen;
+    reactUntil_ = realNow_ + human_->Reaction();
+  }
+  lastSeen_ = realNow_;
+  if (realNow_ < reactUntil_) {
+    if (finger_.Steering()) finger_.Steer(lastStick_);
+    return true;
+  }
+  // Deciding to stop, the thumb still walks a moment.
+  if (!finger_.Steering()) {
+    stopUntil_ = -1;
+    return false;
+  }
+  if (stopUntil_ < 0) stopUntil_ = realNow_ + human_->Overshoot();
+  if (realNow_ < stopUntil_) {
+    finger_.Steer(lastStick_);
+    return true;
+  }
+  stopUntil_ = -1;
+  return false;
 }
 
 bool Autoplay::HeldFire(const AutoplayTarget& target, Vec3 at) const {
@@ -281,5 +323,6 @@ void Autoplay::WalkTo(Node& player, const Camera& camera, Vec3 goal) {
   Vec3 way = corner.value_or(goal) - at;
   way.y = 0;
   lastStick_ = StickToward(camera, way);
+  if (human_) lastStick_ = human_->Wobble(lastStick_, realNow_);
   finger_.Steer(lastStick_);
 }

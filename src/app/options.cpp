@@ -34,6 +34,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--content", o.contentDir, "content root");
   auto* scriptOpt = app.add_option("--input-script", o.inputScript, "drive the pointer from a file")->check(CLI::ExistingFile);
   auto* autoplayOpt = app.add_flag("--autoplay", o.autoplay, "a bot plays with the pointer only");
+  std::string skill = "expert";
+  app.add_option("--autoplay-skill", skill, "with --autoplay: expert (perfect play) or human (a seeded person)")
+      ->check(CLI::IsMember({"expert", "human"}));
   auto* monkeyOpt = app.add_option("--monkey", monkey, "random pointer gestures from this seed, for robustness runs");
   monkeyOpt->excludes(autoplayOpt)->excludes(scriptOpt);
   auto* levelsOpt = app.add_option("--levels", levels, "with --autoplay: stop after N finished levels");
@@ -64,6 +67,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
+  o.humanSkill = skill == "human";
   auto error = [](const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     return 2;

@@ -17,6 +17,7 @@ struct Options {
   std::string contentDir;
   std::string inputScript;
   bool autoplay = false;
+  bool humanSkill = false;  ///< --autoplay-skill human
   std::optional<unsigned long long> monkey;  ///< seed of the random pointer gestures
   std::optional<int> levels;
   std::string trace;

@@ -200,7 +200,10 @@ int RunStillshot(int argc, char** argv) {
     // The autoplay bot plays through the same pointer a person uses.
     std::unique_ptr<Autoplay> bot;
     if (opt.autoplay) {
-      bot = std::make_unique<Autoplay>(engine, AutoplaySettings{.levels = opt.levels, .seed = opt.seed.value_or(1)});
+      bot = std::make_unique<Autoplay>(engine, AutoplaySettings{.levels = opt.levels,
+                                                                   .seed = opt.seed.value_or(1),
+                                                                   .skill = opt.humanSkill ? AutoplaySkill::Human
+                                                                                           : AutoplaySkill::Expert});
       input.AddSource([&bot](Input& in) { bot->Feed(in); });
     }
     std::unique_ptr<Monkey> monkey;

@@ -1,8 +1,11 @@
 // The game-flow fields of every trace line: where the play-through stands and
 // which level is being played.
 #include "app/trace.h"
+#include "flow/coin_reward.h"
+#include "flow/focus_upgrade.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
+#include "flow/money_manager.h"
 #include "platform/engine/engine.h"
 
 namespace {
@@ -12,6 +15,9 @@ void ContributeFlow(nlohmann::json& j) {
   j["level"] = nullptr;
   j["tutorialCount"] = nullptr;
   j["template"] = nullptr;
+  j["money"] = nullptr;
+  j["earned"] = nullptr;
+  j["focusLevel"] = nullptr;
   if (!Engine::HasCurrent()) return;
   Engine& e = Engine::Current();
   // Looked up, not asked for: the trace must not make a holder for a service
@@ -23,6 +29,9 @@ void ContributeFlow(nlohmann::json& j) {
     std::string name = levels->CurrentTemplateName();
     if (!name.empty()) j["template"] = name;
   }
+  if (MoneyManager* wallet = e.FindFirst<MoneyManager>()) j["money"] = wallet->TotalMoney();
+  if (CoinReward* reward = e.FindFirst<CoinReward>()) j["earned"] = reward->Earned();
+  if (FocusUpgrade* focus = e.FindFirst<FocusUpgrade>()) j["focusLevel"] = focus->Level();
 }
 
 [[maybe_unused]] const bool registered = [] {

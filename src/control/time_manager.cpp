@@ -1,5 +1,7 @@
 #include "control/time_manager.h"
 
+#include <algorithm>
+
 #include "camera/camera_manager.h"
 #include "platform/engine/node.h"
 #include "platform/engine/registry.h"
@@ -59,7 +61,7 @@ void TimeManager::SetTimeScale(float scale) {
 
 void TimeManager::OnFrame() {
   if (!timeSlowable) return;
-  float targetScale = isMoving ? 1.f : slowTimeScale;
+  float targetScale = isMoving ? 1.f : std::max(slowTimeScale, kLowestTimeScale);
   if (ignoreTime) return;
 
   // Game time, so the ease itself slows down with the scale: slowing down
@@ -79,7 +81,9 @@ void TimeManager::OnFrame() {
     img->node()->SetLocalScale(Vec3(s));
   }
   CameraManager::Instance()->ChangeFOV(fovTarget, kRate);
-  SetTimeScale(math::Lerp(GameTime().timeScale, targetScale, dt * kRate));
+  float scale = GameTime().timeScale;
+  float rate = scale > targetScale ? kRate + std::max(0.f, slowEaseBonus) : kRate;
+  SetTimeScale(math::Lerp(scale, targetScale, dt * rate));
 }
 
 void TimeManager::OnDisable() {

@@ -43,6 +43,12 @@ class TimeManager : public Service<TimeManager> {
   /// Whether slow motion is allowed in this level. While false nothing eases:
   /// time scale, effects and field of view keep the values they have.
   bool timeSlowable = true;
+  /// Added to the rate of the ease into slow motion (the focus upgrade sets
+  /// it; 0 without one). Not authored: it follows what the player bought.
+  float slowEaseBonus = 0;
+  /// The time scale never eases below this, whatever is authored or bought:
+  /// the physics step (0.02 x the scale) would fall under a millisecond.
+  static constexpr float kLowestTimeScale = 0.05f;
 
   void Reflect(Fields& f) override;
   void OnStart() override;

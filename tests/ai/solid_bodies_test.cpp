@@ -153,7 +153,8 @@ TEST_F(SolidBodies, ShotsAndSightPassTheBodyToTheLimbs) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.height);
     Vec3 from = at + Vec3(0, c.height, -3);
-    auto hit = PhysicsWorld::Get().SphereCast(from, 0.025f, Vec3(0, 0, 1), 6.f);
+    // 5 m: past the enemy, short of the staggered walls behind it.
+    auto hit = PhysicsWorld::Get().SphereCast(from, 0.025f, Vec3(0, 0, 1), 5.f);
     ASSERT_EQ(hit.has_value(), c.limb);
     if (!hit) continue;
     EXPECT_NE(hit->node->layer, Layers::kIgnoreRaycast) << "the solid body took the hit";

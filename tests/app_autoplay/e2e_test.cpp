@@ -179,16 +179,20 @@ TEST(LevelPreviewEndToEnd, DrawsTheLevelWithItsMeshSplineAndEnemies) {
   EXPECT_GT(enemy, 300);
 }
 
-TEST(LevelPreviewEndToEnd, EveryAuthoredLevelPreviews) {
-  for (const std::string& level : AuthoredLevels()) {
-    SCOPED_TRACE(level);
-    TempDir dir;
-    fs::path png = dir.path() / "level.png";
-    Outcome run = Program(dir, "--preview-level " + level + " --screenshot '" + png.string() + "'", kDrawing);
-    EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_FALSE(Picture::Load(png.string()).Empty());
-  }
+// One case a level, so that the thirty-odd pictures are drawn side by side.
+class EveryAuthoredLevel : public testing::TestWithParam<std::string> {};
+
+TEST_P(EveryAuthoredLevel, Previews) {
+  const std::string& level = GetParam();
+  TempDir dir;
+  fs::path png = dir.path() / "level.png";
+  Outcome run = Program(dir, "--preview-level " + level + " --screenshot '" + png.string() + "'", kDrawing);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_FALSE(Picture::Load(png.string()).Empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(LevelPreviewEndToEnd, EveryAuthoredLevel, testing::ValuesIn(AuthoredLevels()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(LevelPreviewEndToEnd, AWrongNameOrNoPictureIsRefused) {
   TempDir dir;

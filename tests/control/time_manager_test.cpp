@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "control/control_fixture.h"
@@ -169,3 +170,42 @@ TEST_F(TimeControlTest, AProfileWithoutTheEffectsStillEasesTime) {
 }
 
 }  // namespace
+
+TEST_F(TimeControlTest, TheFocusBonusQuickensOnlyTheSlowDownAndNeverPassesTheFloor) {
+  // The same stop with and without a bonus on the ease rate: frames until
+  // the time scale is within 0.01 of the slow scale, then back to speed.
+  struct Case {
+    float bonus;
+    float slowScale;
+    int slowDown;  // -1: just faster than without a bonus
+  };
+  int plain = 0;
+  for (Case c : {Case{0, 0.05f, 136}, Case{15, 0.05f, -1}, Case{1e6f, 0.05f, -1}, Case{1e6f, 0.001f, -1}}) {
+    SCOPED_TRACE(testing::Message() << "bonus " << c.bonus << ", authored slow scale " << c.slowScale);
+    rig.time->SetMovementState(true);
+    Step(600);
+    rig.time->slowEaseBonus = c.bonus;
+    rig.time->slowTimeScale = c.slowScale;
+    rig.time->SetMovementState(false);
+    float lowest = 1;
+    int reached = -1;
+    for (int n = 1; n <= 1000 && reached < 0; ++n) {
+      Step();
+      lowest = std::min(lowest, Scale());
+      EXPECT_FLOAT_EQ(time().fixedDeltaTime, 0.02f * Scale());
+      if (Scale() - TimeManager::kLowestTimeScale < 0.01f) reached = n;
+    }
+    Step(300);
+    lowest = std::min(lowest, Scale());
+    EXPECT_GE(lowest, TimeManager::kLowestTimeScale) << "the physics step stays at a millisecond or more";
+    if (c.slowDown > 0) {
+      plain = reached;
+      EXPECT_EQ(reached, c.slowDown);
+    } else {
+      EXPECT_GT(reached, 0);
+      EXPECT_LT(reached, plain);
+    }
+    rig.time->SetMovementState(true);
+    EXPECT_EQ(FramesToReach(1.f, 1000), 30) << "the return to speed is as quick as ever";
+  }
+}

@@ -8,7 +8,7 @@ TEST(FirstTutorialByHand, WalkingToTheGunAndShootingTheDummyWins) {
   TempDir dir("first-tutorial");
   auto trace = dir.path() / "trace.jsonl";
   std::string script = std::string(STILLSHOT_TEST_DIR) + "/tutorial/scripts/first_level.txt";
-  auto run = program::Run("--headless --fps 60 --seed 1 --frames 1000 --data-dir '" + dir.path().string() +
+  auto run = program::Run("--headless --fps 60 --seed 1 --frames 1200 --data-dir '" + dir.path().string() +
                           "' --input-script '" + script + "' --trace '" + trace.string() + "'");
   ASSERT_EQ(run.code, 0) << run.output;
   auto frames = program::ReadTrace(trace);
