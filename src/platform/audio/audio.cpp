@@ -98,7 +98,7 @@ Audio::Audio() {
   worldPitch_.keys = {{0, 1}, {1, 1}};
   musicPitch_ = musicHighs_ = musicGain_ = worldPitch_;
   OpenOutput();
-  voices_.resize(kMaxVoices);
+  voices_.resize(kSources);
   frame_.reserve(static_cast<std::size_t>(kRate * kChannels / 5));
   if (!context_) return;
   for (Voice& v : voices_) {
@@ -268,25 +268,37 @@ float Audio::Audibility(const Voice& v) const {
 }
 
 int Audio::FreeVoice(unsigned buffer) {
-  // A free voice that last played the same clip first: handing OpenAL a new
-  // buffer costs it an allocation, the same one costs nothing.
-  int free = -1;
-  for (int i = 0; i < kMaxVoices; ++i)
-    if (!voices_[i].busy) {
-      if (voices_[i].buffer == buffer) return i;
-      if (free < 0) free = i;
+  const int count = static_cast<int>(voices_.size());
+  if (BusyVoices() >= kMaxVoices) {
+    // Every voice plays: the quietest at the listener gives way, the oldest
+    // of equals first; the music never does.
+    int quietest = -1;
+    float quietestGain = 0;
+    for (int i = 0; i < count; ++i) {
+      Voice& v = voices_[i];
+      if (!v.busy || v.group == SoundGroup::Music) continue;
+      float g = Audibility(v);
+      if (quietest < 0 || g < quietestGain || (g == quietestGain && v.started < voices_[quietest].started))
+        quietest = i, quietestGain = g;
     }
-  if (free >= 0) return free;
-  int quietest = -1;
-  float quietestGain = 0;
-  for (int i = 0; i < kMaxVoices; ++i) {
-    Voice& v = voices_[i];
-    if (v.group == SoundGroup::Music) continue;
-    float g = Audibility(v);
-    if (quietest < 0 || g < quietestGain || (g == quietestGain && v.started < voices_[quietest].started))
-      quietest = i, quietestGain = g;
+    if (quietest < 0) return -1;
+    Voice& gone = voices_[quietest];
+    alSourceStop(gone.source);
+    gone.busy = gone.releasing = false;
+    gone.follow = {};
   }
-  return quietest;
+  // There are more sources than voices so that most clips keep an idle
+  // source of their own: handing OpenAL a new buffer costs it an allocation,
+  // restarting the one it holds costs nothing.
+  int free = -1;
+  for (int i = 0; i < count; ++i) {
+    const Voice& v = voices_[i];
+    if (v.busy) continue;
+    if (v.buffer == buffer) return i;
+    // Else the idle source whose clip was heard longest ago.
+    if (free < 0 || v.started < voices_[free].started) free = i;
+  }
+  return free;
 }
 
 VoiceId Audio::Play(std::string_view clipName, const PlayParams& p) {
@@ -306,15 +318,14 @@ VoiceId Audio::Start(std::string_view clipName, const PlayParams& p) {
   // is there when the sound comes back on.
   if (!p.loop && (!on || !(p.gain > 0))) return {};
   if (clip.group == SoundGroup::Music && p.loop)
-    for (int k = 0; k < kMaxVoices; ++k) {
-      Voice& v = voices_[k];
+    for (Voice& v : voices_) {
       // The same music let go of this frame (its scene was unloaded, the next
       // one plays it again): it plays on instead of starting over.
       if (v.busy && v.releasing && v.buffer == clip.buffer) {
         v.releasing = false;
         v.generation = v.generation + 1 == 0 ? 1 : v.generation + 1;
         v.gain = p.gain, v.pitch = p.pitch;
-        return VoiceId{static_cast<std::uint32_t>(k), v.generation};
+        return VoiceId{static_cast<std::uint32_t>(&v - voices_.data()), v.generation};
       }
     }
   int i = FreeVoice(clip.buffer);

@@ -70,6 +70,9 @@ class Audio : public EngineService<Audio> {
     std::filesystem::path wavOut;
   };
   static constexpr int kMaxVoices = 32;
+  /// OpenAL sources made up front: more than the voices, so that clips keep
+  /// theirs bound between plays.
+  static constexpr int kSources = 96;
   static constexpr int kRate = 44100;
   static constexpr int kChannels = 2;
 
