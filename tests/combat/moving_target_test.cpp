@@ -428,9 +428,10 @@ TEST_F(ShippedArmour, AShotAtAHelmetedFaceBreaksTheHelmetAndTheNextIsAHeadshot) 
   enemy->GetComponent<StateManager>()->updateState = false;
   Step();
   Node* head = enemy->Find("mixamorig:Hips/mixamorig:Spine/mixamorig:Head");
-  auto* helmet = head->GetComponentInChildren<Helmet>();
+  // A broken helmet falls apart and its node goes: held weakly.
+  Ref<Helmet> helmet(head->GetComponentInChildren<Helmet>());
   auto* health = enemy->GetComponent<EnemyHealth>();
-  ASSERT_NE(helmet, nullptr);
+  ASSERT_TRUE(helmet);
   const float before = health->CurrentValue();
   // From 3 m in front, at the middle of the face, with the player's pistol.
   Vec3 face = head->TransformPoint(head->GetComponent<Collider>()->Shape().center);
@@ -440,7 +441,7 @@ TEST_F(ShippedArmour, AShotAtAHelmetedFaceBreaksTheHelmetAndTheNextIsAHeadshot) 
   Bullet* first = Fire(ShippedBullet(Kind::ChasingEnemy), muzzle, face, damage, 60, 50, 100);
   Step(10);
   EXPECT_FALSE(first->IsFlying());
-  EXPECT_TRUE(helmet->IsDead()) << "the helmet is in front of the face";
+  EXPECT_TRUE(!helmet || helmet->IsDead()) << "the helmet is in front of the face";
   EXPECT_EQ(health->CurrentValue(), before);
   EXPECT_FALSE(health->IsHeadShot());
 
