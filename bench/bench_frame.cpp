@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio.h"
 #include "support/battle.h"
 
 namespace {
@@ -58,6 +59,10 @@ std::map<std::pair<int, int>, double>& Medians() {
 void RunFrames(benchmark::State& state, bool moving) {
   const int enemies = static_cast<int>(state.range(0));
   const int bullets = static_cast<int>(state.range(1));
+  // Sound plays from no output here: on a device the mixing runs on the
+  // sound card's own thread, not in the frame, and bench_audio times the
+  // game thread's part of it.
+  Audio::Configure({Audio::Output::None});
   Battle battle(enemies, bullets, moving);
   if (!battle.Problem().empty()) {
     state.SkipWithError(battle.Problem().c_str());

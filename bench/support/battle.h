@@ -1,5 +1,5 @@
 #pragma once
-// The battle the frame benchmarks share: shipped level l06 played in the
+// The battle the frame benchmarks share: shipped level l05 (Cover rows) played in the
 // game scene, with every script, physics and navigation running.
 //
 // The level has five authored enemies and 59 nodes: a corridor opening into
@@ -41,8 +41,8 @@
 
 namespace bench {
 
-constexpr int kLevel = 6;
-constexpr const char* kLevelName = "L06";
+constexpr int kLevel = 5;
+constexpr const char* kLevelName = "L05";
 /// Where the player stands: the near end of the level's yard, where play
 /// meets the fight. The authored enemies stand 7 to 34 m ahead; within their
 /// chase range (13.5) they come for the player.
