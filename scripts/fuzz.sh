@@ -25,7 +25,9 @@ findings="$build/findings"
 bash "$here/scripts/deps.sh"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
+# Line tables are enough for a finding's stack (see scripts/test.sh).
 CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold \
   -DSTILLSHOT_FUZZ=ON -DSTILLSHOT_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$jobs" --target fuzz_content fuzz_input_script
 
