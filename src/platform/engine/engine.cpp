@@ -1,6 +1,7 @@
 #include "platform/engine/engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/routine.h"
 
@@ -33,7 +34,13 @@ Engine::~Engine() {
   templates_.reset();
   systemOrder_.clear();
   systems_.clear();
+  systemByType_.clear();
   if (current == this) current = nullptr;
+}
+
+std::size_t engine_detail::NewServiceTypeNumber() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
 Engine& Engine::Current() { return *current; }

@@ -186,6 +186,9 @@ class Engine {
   std::vector<std::shared_ptr<Object>> releasing_;
   std::optional<int> pendingLoad_;
   std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+  // The same services by their type's lookup number: scripts reach services
+  // many times a frame, and the map compares type names.
+  std::vector<EngineSystem*> systemByType_;
   std::vector<EngineSystem*> systemOrder_;  // by SystemSlot
   bool systemsDirty_ = false;
   bool quitting_ = false, quitRequested_ = false, paused_ = false, gamePaused_ = false;
@@ -241,15 +244,28 @@ T& Engine::System() {
   return InstallSystem(std::make_unique<T>());
 }
 
+namespace engine_detail {
+/// A number of its own for each service type, from 0, as each is first asked for.
+std::size_t NewServiceTypeNumber();
+template <class T>
+std::size_t ServiceTypeNumber() {
+  static const std::size_t number = NewServiceTypeNumber();
+  return number;
+}
+}  // namespace engine_detail
+
 template <class T>
 T* Engine::FindSystem() {
-  auto it = systems_.find(std::type_index(typeid(T)));
-  return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+  const std::size_t i = engine_detail::ServiceTypeNumber<T>();
+  return i < systemByType_.size() ? static_cast<T*>(systemByType_[i]) : nullptr;
 }
 
 template <class T>
 T& Engine::InstallSystem(std::unique_ptr<T> s) {
   T* raw = s.get();
+  const std::size_t i = engine_detail::ServiceTypeNumber<T>();
+  if (i >= systemByType_.size()) systemByType_.resize(i + 1, nullptr);
+  systemByType_[i] = raw;
   systems_[std::type_index(typeid(T))] = std::move(s);
   // Re-sorted when the next phase starts, so that a phase that is walking the
   // list while a service is made keeps a valid list.

@@ -12,6 +12,7 @@
 #include "core/math.h"
 #include "core/ref.h"
 #include "platform/engine/component.h"
+#include "platform/engine/component_cast.h"
 
 class Scene;
 class Node;
@@ -155,6 +156,7 @@ class Node : public Object {
 
   Node* parent_ = nullptr;  // non-owning; a parent outlives its children
   Scene* scene_ = nullptr;  // non-owning; the scene outlives its nodes
+  std::size_t rootSlot_ = 0;  // where a root stands in its scene's list
   std::vector<std::shared_ptr<Node>> children_;
   std::vector<std::shared_ptr<Component>> components_;
   bool activeSelf_ = true;
@@ -196,7 +198,7 @@ template <class T>
 T* Node::GetComponent() const {
   for (auto& c : components_)
     if (!c->IsDestroyed())
-      if (T* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = engine_detail::ComponentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -205,7 +207,7 @@ std::vector<T*> Node::GetComponents() const {
   std::vector<T*> out;
   for (auto& c : components_)
     if (!c->IsDestroyed())
-      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = engine_detail::ComponentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 

@@ -3,7 +3,7 @@
 Scene::~Scene() = default;
 
 Node* Scene::FindRoot(std::string_view name) const {
-  for (auto& r : roots_)
+  for (auto& r : Roots())
     if (!r->IsDestroyed() && r->name == name) return r.get();
   return nullptr;
 }
@@ -18,7 +18,7 @@ Node* Scene::Find(std::string_view path) const {
 void Scene::ForEachNode(const std::function<void(Node&)>& fn) {
   for (std::size_t i = 0; i < roots_.size(); ++i) {
     auto keep = roots_[i];
-    if (!keep->IsDestroyed()) keep->ForEachInSubtree(fn);
+    if (keep && !keep->IsDestroyed()) keep->ForEachInSubtree(fn);
   }
 }
 
@@ -26,16 +26,23 @@ void Scene::AddRoot(std::shared_ptr<Node> n) {
   n->parent_ = nullptr;
   Scene* self = this;
   n->ForEachInSubtree([self](Node& x) { x.scene_ = self; });
+  n->rootSlot_ = roots_.size();
   roots_.push_back(std::move(n));
 }
 
 std::shared_ptr<Node> Scene::TakeRoot(Node* n) {
-  // From the back: what leaves is most often what came in last (bullets, effects).
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
-    if (it->get() == n) {
-      auto p = *it;
-      roots_.erase(std::next(it).base());
-      return p;
-    }
-  return nullptr;
+  const std::size_t i = n->rootSlot_;
+  if (i >= roots_.size() || roots_[i].get() != n) return nullptr;
+  auto p = std::move(roots_[i]);
+  ++gaps_;
+  // Closed here too once they are half the list, so the list stays within
+  // twice what it holds even when nobody looks at it.
+  if (gaps_ * 2 > roots_.size()) CloseGaps();
+  return p;
+}
+
+void Scene::CloseGaps() const {
+  std::erase_if(roots_, [](const std::shared_ptr<Node>& r) { return !r; });
+  for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->rootSlot_ = i;
+  gaps_ = 0;
 }

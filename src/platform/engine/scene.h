@@ -19,7 +19,11 @@ class Scene {
   int BuildIndex() const { return buildIndex_; }
   bool IsTemplateStore() const { return templates_; }
 
-  const std::vector<std::shared_ptr<Node>>& Roots() const { return roots_; }
+  /// The roots, in the order they came in.
+  const std::vector<std::shared_ptr<Node>>& Roots() const {
+    if (gaps_) CloseGaps();
+    return roots_;
+  }
   Node* FindRoot(std::string_view name) const;
   /// Node by path from a root ("Canvas/Panel/Button").
   Node* Find(std::string_view path) const;
@@ -34,5 +38,11 @@ class Scene {
   std::string name_;
   int buildIndex_;
   bool templates_;
-  std::vector<std::shared_ptr<Node>> roots_;
+  // A root that leaves is cleared where it stands and the gaps are closed on
+  // the next look at the list: a frame that ends hundreds of bullets among
+  // thousands of roots would otherwise shift the list once for each.
+  void CloseGaps() const;
+
+  mutable std::vector<std::shared_ptr<Node>> roots_;
+  mutable std::size_t gaps_ = 0;
 };

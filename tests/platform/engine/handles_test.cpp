@@ -10,6 +10,22 @@ struct Marker : Component {
   void OnFrame() override { ++frames; }
   void OnDisable() override { disabled = true; }
 };
+struct LoudMarker : Marker {};
+struct Other : Component {};
+/// An interface beside Component, reached by a cross-cast.
+struct Tagged {
+  virtual ~Tagged() = default;
+  virtual int Tag() const = 0;
+};
+struct TaggedOther : Other, Tagged {
+  int Tag() const override { return 7; }
+};
+
+std::vector<std::string> RootNames(const Scene& s) {
+  std::vector<std::string> out;
+  for (auto& r : s.Roots()) out.push_back(r->name);
+  return out;
+}
 using Handles = SceneTest;
 }  // namespace
 
@@ -93,4 +109,53 @@ TEST_F(Handles, ReparentingKeepsWorldPose) {
   EXPECT_NEAR(b->Position().z, 0.f, 1e-4f);
   a->SetPosition({0, 0, 0});
   EXPECT_NEAR(glm::length(b->Position() - Vec3(4, -2, -3)), 0.f, 1e-3f);
+}
+
+TEST_F(Handles, RootsKeepTheirOrderThroughManyDestroysAndMoves) {
+  std::vector<Node*> nodes;
+  for (int i = 0; i < 40; ++i) nodes.push_back(Make("r" + std::to_string(i)));
+  std::vector<std::string> expect;
+  // Every third goes, one becomes a child and comes back as the last root.
+  for (int i = 0; i < 40; ++i)
+    if (i % 3 == 0) engine().Destroy(nodes[i]);
+    else if (i != 5) expect.push_back("r" + std::to_string(i));
+  nodes[5]->SetParent(nodes[4]);
+  Step();
+  EXPECT_EQ(engine().ActiveScene().FindRoot("r5"), nullptr);
+  nodes[5]->SetParent(nullptr);
+  expect.push_back("r5");
+  EXPECT_EQ(RootNames(engine().ActiveScene()), expect);
+  EXPECT_EQ(engine().ActiveScene().FindRoot("r7"), nodes[7]);
+  EXPECT_EQ(engine().FindNode("r3"), nullptr);
+  // Most of the rest at once, then a newcomer: still in order, each found.
+  for (int i = 0; i < 38; ++i)
+    if (i % 3 != 0 && i != 5) engine().DestroyImmediate(nodes[i]);
+  Node* late = Make("late");
+  EXPECT_EQ(RootNames(engine().ActiveScene()), (std::vector<std::string>{"r38", "r5", "late"}));
+  EXPECT_EQ(engine().ActiveScene().FindRoot("late"), late);
+  engine().DestroyImmediate(nodes[38]);
+  EXPECT_EQ(RootNames(engine().ActiveScene()), (std::vector<std::string>{"r5", "late"}));
+}
+
+TEST_F(Handles, SearchesByTypeFindBasesInterfacesAndNothingElse) {
+  // Each search type remembers its answer per component type: the same
+  // node asked again, and other types asked in between, answer the same.
+  Node* a = Make("a");
+  auto* other = a->AddComponent<Other>();
+  auto* loud = a->AddComponent<LoudMarker>();
+  auto* tagged = a->AddComponent<TaggedOther>();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(a->GetComponent<Marker>(), loud);
+    EXPECT_EQ(a->GetComponent<LoudMarker>(), loud);
+    EXPECT_EQ(a->GetComponent<Other>(), other);
+    EXPECT_EQ(a->GetComponents<Other>(), (std::vector<Other*>{other, tagged}));
+    ASSERT_NE(a->GetComponent<Tagged>(), nullptr);
+    EXPECT_EQ(a->GetComponent<Tagged>()->Tag(), 7);
+    EXPECT_EQ(dynamic_cast<TaggedOther*>(a->GetComponent<Tagged>()), tagged);
+    EXPECT_EQ(a->GetComponent<TaggedOther>(), tagged);
+  }
+  Node* b = Make("b");
+  b->AddComponent<Marker>();
+  EXPECT_EQ(b->GetComponent<LoudMarker>(), nullptr) << "a base is not its derived type";
+  EXPECT_EQ(b->GetComponent<Tagged>(), nullptr);
 }
