@@ -1,4 +1,5 @@
 #include "platform/engine/engine.h"
+#include "platform/engine/registry.h"
 
 // When scripts are created, enabled, started and disabled: a script on an
 // active node is created when it enters a scene, and its start is queued for
@@ -32,6 +33,11 @@ void Engine::Activate(Component* c) {
   if (!c->created_) {
     c->created_ = true;
     live_.push_back(c);
+    const TypeRegistry::Info* type = TypeRegistry::Get().InfoOf(*c);
+    const std::uint8_t hooks = type ? type->hooks : Component::kEveryHook;
+    if (hooks & Component::kHookFrame) frameHooked_.push_back(c);
+    if (hooks & Component::kHookLateFrame) lateFrameHooked_.push_back(c);
+    if (hooks & Component::kHookPhysicsStep) physicsStepHooked_.push_back(c);
     c->OnCreate();
     if (c->IsDestroyed() || !c->node_->IsActive()) return;
   }
@@ -115,10 +121,11 @@ void Engine::RunPendingStarts() {
   startsRunning_.clear();
 }
 
-void Engine::ForEachLive(void (Component::*hook)()) {
-  std::size_t n = live_.size();
+void Engine::ForEachLive(const std::vector<Component*>& list, void (Component::*hook)()) {
+  // By index up to the size at the start: what a hook creates waits for the next frame.
+  std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
+    Component* c = list[i];
     if (c->IsDestroyed() || !c->hooksOn_ || !c->started_) continue;
     if (gamePaused_ && !c->RunsWhilePaused()) continue;
     (c->*hook)();

@@ -40,6 +40,9 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnQuit() {}
 
+  /// The frame hooks, as bits: which a component's type has its own of.
+  enum Hook : std::uint8_t { kHookFrame = 1, kHookLateFrame = 2, kHookPhysicsStep = 4, kEveryHook = 7 };
+
   /// Whether its OnStart, OnFrame, OnLateFrame and routines run while the
   /// game is paused (the pause overlay's own script); others wait.
   virtual bool RunsWhilePaused() const { return false; }

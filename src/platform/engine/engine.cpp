@@ -110,7 +110,8 @@ void Engine::DestroyNow(Object* obj) {
 
 void Engine::ReleaseGraveyard() {
   if (graveyard_.empty()) return;
-  std::erase_if(live_, [](Component* c) { return c->IsDestroyed(); });
+  for (auto* list : {&live_, &frameHooked_, &lateFrameHooked_, &physicsStepHooked_})
+    std::erase_if(*list, [](Component* c) { return c->IsDestroyed(); });
   // Swap out first: destructors must not see a half-cleared list.
   std::vector<std::shared_ptr<Object>> spare;
   std::vector<std::shared_ptr<Object>>& dead = releasing_.empty() ? releasing_ : spare;
@@ -158,7 +159,7 @@ void Engine::Tick(float realDt) {
       float step = time_.fixedDeltaTime;
       physicsAccumulator_ -= step;
       time_.inPhysicsStep = true;
-      ForEachLive(&Component::OnPhysicsStep);
+      ForEachLive(physicsStepHooked_, &Component::OnPhysicsStep);
       for (auto* s : OrderedSystems()) s->PhysicsStep(step);
       time_.inPhysicsStep = false;
       ++steps;
@@ -166,7 +167,7 @@ void Engine::Tick(float realDt) {
     }
   }
   // 4. per-frame hooks
-  ForEachLive(&Component::OnFrame);
+  ForEachLive(frameHooked_, &Component::OnFrame);
   for (auto* s : OrderedSystems())
     if (!gamePaused_ || s->RunsWhilePaused()) s->Frame(time_.deltaTime, time_.unscaledDeltaTime);
   // 5. routines
@@ -184,7 +185,7 @@ void Engine::Tick(float realDt) {
   if (!gamePaused_)
     for (auto* s : OrderedSystems()) s->Tweens(time_.deltaTime, time_.unscaledDeltaTime);
   // 7. late frame
-  ForEachLive(&Component::OnLateFrame);
+  ForEachLive(lateFrameHooked_, &Component::OnLateFrame);
   // 8. destruction and scene load
   EndOfFrame();
   // 9. render

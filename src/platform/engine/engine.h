@@ -148,7 +148,7 @@ class Engine {
   static void CollectSubtree(Node* n, std::vector<Ref<Component>>& out);
   void DeactivateSubtree(Node* n);
   void RunPendingStarts();
-  void ForEachLive(void (Component::*hook)());
+  void ForEachLive(const std::vector<Component*>& list, void (Component::*hook)());
   void EndOfFrame();
   void UnloadActiveScene();
   void DestroyNow(Object* obj);
@@ -169,6 +169,9 @@ class Engine {
   std::unique_ptr<Scene> active_, persistent_, templates_;
   std::map<std::string, Node*> templateByFile_;
   std::vector<Component*> live_;  // created components, in creation order
+  // The created components whose type has its own of each frame hook, in
+  // the same order: most components (colliders, renderers, bones) have none.
+  std::vector<Component*> frameHooked_, lateFrameHooked_, physicsStepHooked_;
   std::vector<Ref<Component>> pendingStart_;
   struct Timed {
     Ref<Object> obj;

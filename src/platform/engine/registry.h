@@ -2,10 +2,12 @@
 /// Component types by name, for content files. Each component's .cpp registers
 /// its type once: STILLSHOT_COMPONENT(MoveJoystick). Abstract bases that
 /// content may name after ':' in a reference use STILLSHOT_ABSTRACT(WeaponType).
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 
 #include "platform/engine/component.h"
@@ -17,6 +19,8 @@ class TypeRegistry {
     std::string name;
     std::function<std::shared_ptr<Component>()> make;  // empty for abstract types
     bool (*is)(const Object*);
+    /// The frame hooks the type has its own of (see Component::Hook).
+    std::uint8_t hooks = Component::kEveryHook;
   };
 
   static TypeRegistry& Get();
@@ -29,10 +33,23 @@ class TypeRegistry {
     // memory of the ones destroyed before them.
     if constexpr (!std::is_abstract_v<T>) info.make = [] { return std::shared_ptr<Component>(storage::Make<T>()); };
     info.is = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
+    info.hooks = HooksOf<T>();
     Info& stored = byName_[name];  // map nodes stay put, so byType_ may point at them
     stored = std::move(info);
     byType_[std::type_index(typeid(T))] = &stored;
     return true;
+  }
+
+  /// The frame hooks T or a base below Component declares: the frame skips
+  /// a component for a hook its type leaves as Component's own empty one.
+  template <class T>
+  static constexpr std::uint8_t HooksOf() {
+    using Empty = void (Component::*)();
+    std::uint8_t h = 0;
+    if (!std::is_same_v<decltype(&T::OnFrame), Empty>) h |= Component::kHookFrame;
+    if (!std::is_same_v<decltype(&T::OnLateFrame), Empty>) h |= Component::kHookLateFrame;
+    if (!std::is_same_v<decltype(&T::OnPhysicsStep), Empty>) h |= Component::kHookPhysicsStep;
+    return h;
   }
 
   const Info* Find(const std::string& name) const;

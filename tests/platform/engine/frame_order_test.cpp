@@ -24,6 +24,17 @@ struct Probe : Component {
 
 STILLSHOT_COMPONENT(Probe);
 
+/// Hooks declared on a base between Component and the registered type.
+struct LateOnlyBase : Component {
+  void OnLateFrame() override { journal.push_back("base:late"); }
+};
+struct LateOnly : LateOnlyBase {
+  void OnStart() override { journal.push_back("late-only:start"); }
+};
+STILLSHOT_COMPONENT(LateOnly);
+struct Hookless : Component {};
+STILLSHOT_COMPONENT(Hookless);
+
 struct RoutineProbe : Component {
   void OnStart() override {
     StartRoutine([]() -> Routine {
@@ -124,4 +135,20 @@ TEST_F(FrameOrder, QuitRunsOnQuitOfEveryScript) {
   engine().Quit();
   ASSERT_FALSE(journal.empty());
   EXPECT_EQ(journal.front(), "a:quit");
+}
+
+TEST_F(FrameOrder, EachHookRunsForTheTypesThatHaveItEvenThroughABase) {
+  static_assert(TypeRegistry::HooksOf<Hookless>() == 0);
+  static_assert(TypeRegistry::HooksOf<LateOnly>() == Component::kHookLateFrame);
+  static_assert(TypeRegistry::HooksOf<Probe>() == Component::kEveryHook);
+  Node* n = Make("n");
+  n->AddComponent<Hookless>();
+  n->AddComponent<LateOnly>();
+  n->AddComponent<Probe>("p");
+  engine().time().fixedDeltaTime = 0.02f;
+  Step(1, 0.02f);
+  journal.clear();
+  Step(1, 0.02f);
+  // Late hooks in the order the components came in.
+  EXPECT_EQ(journal, (std::vector<std::string>{"p:physics", "p:frame", "base:late", "p:late"}));
 }
