@@ -1,4 +1,4 @@
-// Heap allocations per headless frame of the frame benchmark's battle (l06,
+// Heap allocations per headless frame of the frame benchmark's battle (l05,
 // 20 enemies, 100 supplied bullets, the walking stick swung), counted at the
 // C library's door: this program replaces malloc and its kin
 // (support/alloc_counter.cpp), so physics, navigation, the standard library

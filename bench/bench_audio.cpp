@@ -1,5 +1,5 @@
 // The audio service's cost on the game thread in bench_frame's battle (20
-// enemies, 100 bullets on shipped level l06, every script running): the
+// enemies, 100 bullets on shipped level l05, every script running): the
 // sounds started in a frame (shots, hits, whooshes), plus the per-frame
 // update (listener, voices following bullets, pitch from the time scale,
 // settings). The loopback device mixes on the calling thread; that is

@@ -2,11 +2,11 @@
 // script, physics and navigation running, at 5 to 150 enemies and 0 to 2,000
 // bullets in flight (the rows below; not every pairing runs).
 //
-// The battle (support/battle.h): shipped level l06, copies of its own enemies
-// set down around the player, and a supply of fresh bullet clones crossing the
-// level; the enemies' own shots come on top (counter `all_bullets`). BM_Frame
-// swings the walking stick so time runs at scale 1; BM_FrameStill leaves it
-// alone and measures the slow-motion frame.
+// The battle (support/battle.h): shipped level l05 (Cover rows), copies of
+// its own enemies set down around the player, and a supply of fresh bullet
+// clones crossing the level; the enemies' own shots come on top (counter
+// `all_bullets`). BM_Frame swings the walking stick so time runs at scale 1;
+// BM_FrameStill leaves it alone and measures the slow-motion frame.
 //
 // Time is the Tick alone (manual time); the supply and the stick are outside
 // it. median_ms and p95_ms are over the measured frames of one run.

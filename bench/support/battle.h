@@ -1,6 +1,7 @@
 #pragma once
-// The battle the frame benchmarks share: shipped level l05 (Cover rows) played in the
-// game scene, with every script, physics and navigation running.
+// The battle the frame benchmarks share: shipped level l05 (Cover rows)
+// played in the game scene, with every script, physics and navigation
+// running.
 //
 // The level has five authored enemies and 59 nodes: a corridor opening into
 // a 12 m wide yard. The player is set down at the yard's near end, as play
