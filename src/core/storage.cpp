@@ -1,5 +1,6 @@
 #include "core/storage.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -16,6 +17,15 @@
 // objects) go straight to the heap. A free block holds the link to the next;
 // under AddressSanitizer the rest of it is poisoned while free, so a use of a
 // destroyed object's memory is still caught.
+//
+// An empty class is refilled with a run of blocks taken from the heap at once,
+// a quarter of what the class already holds: play keeps reaching a few new
+// highs (a burst of hit effects, a handle kept to a dead bullet holding its
+// control block), and each would otherwise be a heap call in the middle of a
+// frame. Growing by a share of the class makes those calls rare and keeps
+// the spare memory within a quarter of the peak. Under the sanitizers every
+// block is its own heap block, so the leak checker still names a leaked
+// object rather than a run.
 
 namespace storage {
 namespace {
@@ -27,9 +37,17 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRuns = false;
+#else
+constexpr bool kRuns = true;
+#endif
+constexpr std::size_t kRunBytes = 64 * 1024;  // the most one refill takes at once
+
 struct Lists {
   std::mutex mutex;  // blocks may be handed back on any thread
   std::array<FreeBlock*, kLargest / kGrain + 1> heads{};
+  std::array<std::size_t, kLargest / kGrain + 1> made{};  // blocks of each class taken from the heap
 };
 
 Lists& TheLists() {
@@ -46,15 +64,23 @@ void* Allocate(std::size_t bytes) {
   if (bytes > kLargest) return ::operator new(bytes);
   std::size_t k = ClassOf(bytes);
   Lists& l = TheLists();
-  {
-    std::lock_guard<std::mutex> lock(l.mutex);
-    if (FreeBlock* b = l.heads[k]) {
-      STILLSHOT_UNPOISON(b, k * kGrain);
-      l.heads[k] = b->next;
-      return b;
-    }
+  const std::size_t size = k * kGrain;
+  std::lock_guard<std::mutex> lock(l.mutex);
+  if (FreeBlock* b = l.heads[k]) {
+    STILLSHOT_UNPOISON(b, size);
+    l.heads[k] = b->next;
+    return b;
   }
-  return ::operator new(k * kGrain);
+  const std::size_t run = kRuns ? std::clamp<std::size_t>(l.made[k] / 4, 1, kRunBytes / size) : 1;
+  // The run is never given back: its blocks live on in the lists.
+  char* memory = static_cast<char*>(::operator new(run * size));
+  l.made[k] += run;
+  for (std::size_t i = run - 1; i > 0; --i) {
+    auto* b = reinterpret_cast<FreeBlock*>(memory + i * size);
+    b->next = l.heads[k];
+    l.heads[k] = b;
+  }
+  return memory;
 }
 
 void Release(void* p, std::size_t bytes) noexcept {

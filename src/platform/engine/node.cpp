@@ -297,6 +297,10 @@ Component* Node::AddComponentInstance(std::shared_ptr<Component> c) {
 
 void Node::AttachComponent(std::shared_ptr<Component> c) {
   c->node_ = this;
+  // A node's storage outlives it (the next clone is built in it), and the
+  // next node may carry more components than this one: room for a few from
+  // the first keeps a reused list from growing in the middle of play.
+  if (components_.capacity() == 0) components_.reserve(kComponentRoom);
   components_.push_back(std::move(c));
 }
 

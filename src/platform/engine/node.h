@@ -153,6 +153,7 @@ class Node : public Object {
   /// counting its watchers, and later changes below it stop climbing here.
   void LeaveTree();
   void AttachComponent(std::shared_ptr<Component> c);
+  static constexpr std::size_t kComponentRoom = 4;
 
   Node* parent_ = nullptr;  // non-owning; a parent outlives its children
   Scene* scene_ = nullptr;  // non-owning; the scene outlives its nodes
