@@ -101,6 +101,10 @@ struct Slab {
     for (int i = 0; i < 3; ++i) {
       flat[i] = std::abs(span[i]) < 1e-12f;
       inverse[i] = flat[i] ? 0.f : 1.f / span[i];
+      // A hair wider than the cast, so that rounding never drops a box the
+      // exact entry test would keep.
+      lo[i] = std::min(from[i], from[i] + span[i]) - radius - kHair;
+      hi[i] = std::max(from[i], from[i] + span[i]) + radius + kHair;
     }
     const float length = span.length();
     slack = length > 0 ? kEntrySlack / length : 0.f;
@@ -111,8 +115,12 @@ struct Slab {
   /// nearer hit on a box entered at the same point (two walls meeting in a
   /// corner) would be lost to whichever box came first.
   static constexpr float kEntrySlack = 0.01f;
+  static constexpr float kHair = 1e-3f;
   btVector3 from;
   float radius;
+  /// The box the whole cast sweeps: a box apart from it is missed without
+  /// working out where the cast would enter it.
+  float lo[3], hi[3];
   bool flat[3];
   btVector3 inverse{0, 0, 0};
   float slack = 0;  // kEntrySlack as a fraction of the cast
@@ -120,6 +128,10 @@ struct Slab {
 
 /// The fraction at which the cast enters the box; above 1 when it misses it.
 inline float Entry(const btVector3& boxMin, const btVector3& boxMax, const Slab& s) {
+  // Most boxes a short cast meets in the trees lie away from it.
+  if (boxMin.x() > s.hi[0] || boxMax.x() < s.lo[0] || boxMin.y() > s.hi[1] || boxMax.y() < s.lo[1] ||
+      boxMin.z() > s.hi[2] || boxMax.z() < s.lo[2])
+    return 2;
   float enter = 0, leave = 1;
   for (int i = 0; i < 3; ++i) {
     float lo = boxMin[i] - s.radius, hi = boxMax[i] + s.radius;
