@@ -16,7 +16,7 @@
 // group, each pile a node with 99 boxes, every node with a mesh renderer,
 // and every pile's first box named by a reference from the pile (a
 // switched-off aim rig), so the load resolves paths as authored content does. It is written to a content root
-// of its own (the shipped one linked in) and, in the running game scene,
+// of its own (a copy of the shipped one) and, in the running game scene,
 // parsed (parse_ms), cloned into the scene with its scripts created
 // (clone_ms), and run for its first frame (first_frame_ms); the time is the
 // three together. unload_ms is removing it again (untimed). us_per_node is
@@ -133,14 +133,16 @@ void BM_LevelLoad(benchmark::State& state, const std::string& file) {
   return true;
 }();
 
-/// A content root with the shipped content linked in and a generated
-/// level: l06 with `extra` more nodes. Returns the level's file name.
+/// A content root with a copy of the shipped content and a generated
+/// level: l06 with `extra` more nodes. Returns the level's file name. The
+/// content is copied, not linked: reads refuse a path that leads out of the
+/// content root, links included.
 std::string WriteSweepLevel(const std::filesystem::path& root, int extra, int& nodes) {
   const std::filesystem::path shipped(STILLSHOT_DEFAULT_CONTENT);
   std::filesystem::create_directories(root / "generated");
   for (auto& e : std::filesystem::directory_iterator(shipped))
     if (!std::filesystem::exists(root / e.path().filename()))
-      std::filesystem::create_directory_symlink(e.path(), root / e.path().filename());
+      std::filesystem::copy(e.path(), root / e.path().filename(), std::filesystem::copy_options::recursive);
   std::ifstream in(shipped / "levels" / "l06.json");
   nlohmann::ordered_json level = nlohmann::ordered_json::parse(in);
   std::function<int(const nlohmann::ordered_json&)> count = [&](const nlohmann::ordered_json& n) {
