@@ -178,6 +178,7 @@ struct WorldImpl {
     float entry;
   };
   std::vector<TreeStep> walkStack;
+  std::vector<const btDbvtNode*> walkNodes;
 
   // ---- registration (world_registry.cpp) ----
   void Add(Collider* c);

@@ -116,6 +116,9 @@ struct Slab {
   /// corner) would be lost to whichever box came first.
   static constexpr float kEntrySlack = 0.01f;
   static constexpr float kHair = 1e-3f;
+  /// A cast whose swept box is no longer than this on any side meets few boxes.
+  static constexpr float kShort = 2.f;
+  bool Short() const { return hi[0] - lo[0] <= kShort && hi[1] - lo[1] <= kShort && hi[2] - lo[2] <= kShort; }
   btVector3 from;
   float radius;
   /// The box the whole cast sweeps: a box apart from it is missed without
@@ -164,8 +167,44 @@ bool Beyond(const btBroadphaseProxy& proxy, const Slab& s, float closest) {
 /// along a wall, then tests what lies in front and skips what lies behind
 /// it, even the other limbs of the body it struck. `leaf` returns false to
 /// end the walk.
+/// The walk of a short cast (a bullet's step): the few boxes it meets are
+/// gathered in one plain descent and then handed over in the order the cast
+/// enters them, earlier-found first among equals, which costs far less than
+/// keeping a heap of waiting boxes.
+template <class Leaf>
+void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf) {
+  std::vector<const btDbvtNode*>& stack = w.walkNodes;
+  std::vector<WorldImpl::TreeStep>& met = w.walkStack;
+  stack.clear();
+  met.clear();
+  for (const btDbvt& set : w.queryBroadphase->m_sets)
+    if (set.m_root) stack.push_back(set.m_root);
+  while (!stack.empty()) {
+    const btDbvtNode* n = stack.back();
+    stack.pop_back();
+    const float e = Entry(n->volume.Mins(), n->volume.Maxs(), s);
+    if (e > closest + s.slack) continue;
+    if (!n->isleaf()) {
+      stack.push_back(n->childs[1]);
+      stack.push_back(n->childs[0]);
+      continue;
+    }
+    // Insertion keeps the list in entry order and equals in the order found.
+    met.push_back({n, e});
+    for (std::size_t i = met.size() - 1; i > 0 && met[i - 1].entry > e; --i) std::swap(met[i - 1], met[i]);
+  }
+  for (const WorldImpl::TreeStep& step : met) {
+    if (step.entry > closest + s.slack) return;
+    if (!leaf(static_cast<btBroadphaseProxy*>(step.node->data))) return;
+  }
+}
+
 template <class Leaf>
 void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf) {
+  if (s.Short()) {
+    WalkNear(w, s, closest, leaf);
+    return;
+  }
   std::vector<WorldImpl::TreeStep>& heap = w.walkStack;
   heap.clear();
   // A heap with the smallest entry on top.
