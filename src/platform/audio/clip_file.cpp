@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/audio/synth.h"
 
@@ -26,6 +25,21 @@ std::uint64_t Fnv(const void* data, std::size_t size, std::uint64_t h = 14695981
   auto* p = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
   return h;
+}
+
+/// The samples' checksum, eight bytes a step: a byte-wise hash of the music
+/// alone is a few milliseconds of a worker's start.
+std::uint64_t Checksum(std::span<const std::int16_t> samples) {
+  std::uint64_t h = 1469598103934665603ull;
+  const std::size_t words = samples.size_bytes() / 8;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(samples.data());
+  for (std::size_t i = 0; i < words; ++i) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes + i * 8, 8);
+    h = (h ^ w) * 1099511628211ull;
+    h ^= h >> 29;  // the top bits fold back, so every bit of a word reaches all of the next
+  }
+  return Fnv(bytes + words * 8, samples.size_bytes() - words * 8, h);
 }
 
 /// A short sound through every path of the synthesiser (each wave, sweeps,
@@ -71,7 +85,7 @@ std::optional<std::vector<std::int16_t>> Read(const std::filesystem::path& file,
   std::vector<std::int16_t> samples(static_cast<std::size_t>(h.count));
   const auto bytes = static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t));
   if (!in.read(reinterpret_cast<char*>(samples.data()), bytes)) return std::nullopt;
-  if (Fnv(samples.data(), static_cast<std::size_t>(bytes)) != h.checksum) return std::nullopt;
+  if (Checksum(samples) != h.checksum) return std::nullopt;
   return samples;
 }
 
@@ -82,7 +96,7 @@ bool Write(const std::filesystem::path& file, std::uint64_t key, std::span<const
   std::memcpy(h.magic, kMagic, sizeof kMagic);
   h.key = key;
   h.count = samples.size();
-  h.checksum = Fnv(samples.data(), samples.size_bytes());
+  h.checksum = Checksum(samples);
   // Another process may be keeping the same sound: each writes its own
   // temporary file, and the last rename wins with a whole file either way.
   const std::string temp = file.string() + ".tmp" + std::to_string(::getpid());
