@@ -29,6 +29,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/journal.h"
 #include "platform/engine/log.h"
+#include "platform/engine/parse_ahead.h"
 #include "platform/engine/random.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
@@ -115,6 +116,9 @@ int RunStillshot(int argc, char** argv) {
   if (opt.printSettings) return PrintSettings();
   if (opt.contentDir.empty()) return noContent();
   ConfigureAudio(opt);  // after the data directory is known: clips are kept there
+  // The window and the loading scene take a while on the game thread: the
+  // content's documents are parsed meanwhile, for the game scene and its levels.
+  ParseAhead parseAhead(opt.contentDir, ParseAhead::ContentFiles(opt.contentDir));
 
   std::unique_ptr<InputScriptPlayer> script;
   if (!opt.inputScript.empty()) {
