@@ -2,9 +2,10 @@
 // player waits for between tapping the icon and seeing the menu.
 //
 // BM_WindowedStartToMenu/cold: a fresh data directory every start, so every
-// shader program is compiled and linked (and then kept).
+// shader program is compiled and linked and every sound rendered (and then kept).
 // BM_WindowedStartToMenu/warm: one data directory, filled by a start that is
-// not counted, so every program comes from the kept driver binaries.
+// not counted, so every program comes from the kept driver binaries and
+// every sound from the kept clips.
 // BM_WindowedStartToMenu/warm_fixed_high: warm, with a fixed frame time
 // (--fps 60), which draws at the high tier whatever the machine: the figure
 // this benchmark gave before it measured the player's start, kept to compare.
