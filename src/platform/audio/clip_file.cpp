@@ -18,6 +18,8 @@ struct Header {
   char magic[8];
   std::uint64_t key, count, checksum;
 };
+// What a disk must still have free once a clip is kept.
+constexpr std::uintmax_t kLeaveFree = 32u << 20;
 // Thirty seconds is the longest description the synthesiser takes.
 constexpr std::uint64_t kMaxSamples = 31ull * synth::kSampleRate;
 
@@ -92,6 +94,10 @@ std::optional<std::vector<std::int16_t>> Read(const std::filesystem::path& file,
 bool Write(const std::filesystem::path& file, std::uint64_t key, std::span<const std::int16_t> samples) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  // Kept clips only save time; the progress beside them must never find the
+  // disk filled by them.
+  const auto space = std::filesystem::space(file.has_parent_path() ? file.parent_path() : ".", ec);
+  if (ec || space.available < kLeaveFree + samples.size_bytes()) return false;
   Header h{};
   std::memcpy(h.magic, kMagic, sizeof kMagic);
   h.key = key;

@@ -28,7 +28,8 @@ std::uint64_t Key(std::string_view descriptionText);
 std::optional<std::vector<std::int16_t>> Read(const std::filesystem::path& file, std::uint64_t key);
 
 /// Keeps `samples` in `file` under `key` (the directory is made if need be);
-/// false when it cannot be written, which only costs the next start a render.
+/// false when it cannot be written or would leave the disk with less than
+/// 32 MB free, which only costs the next start a render.
 bool Write(const std::filesystem::path& file, std::uint64_t key, std::span<const std::int16_t> samples);
 
 }  // namespace clip_file

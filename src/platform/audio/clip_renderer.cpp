@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <system_error>
 
 #include "platform/audio/clip_file.h"
 #include "platform/audio/wav.h"
@@ -45,8 +46,13 @@ ClipRenderer::ClipRenderer(std::vector<Request> requests, std::filesystem::path 
   }
   std::stable_sort(costliestFirst_.begin(), costliestFirst_.end(),
                    [this](std::size_t a, std::size_t b) { return Cost(jobs_[a].request.sound) > Cost(jobs_[b].request.sound); });
-  for (int i = 0; i < workers && !jobs_.empty(); ++i)
-    workers_.emplace_back([this, stop = stop_.get_token()] { Work(stop); });
+  // A process short of memory may get fewer threads or none: Wait then
+  // renders what it needs on the game thread.
+  for (int i = 0; i < workers && !jobs_.empty(); ++i) try {
+      workers_.emplace_back([this, stop = stop_.get_token()] { Work(stop); });
+    } catch (const std::system_error&) {
+      break;
+    }
 }
 
 ClipRenderer::~ClipRenderer() {
@@ -107,7 +113,7 @@ void ClipRenderer::Run(Task task) {
   {
     std::lock_guard g(mutex_);
     j.layers[static_cast<std::size_t>(task.layer)] = std::move(layer);
-    if (!problem.empty()) j.problem = problem;
+    if (!problem.empty()) j.problem.swap(problem);  // nothing a worker does here may throw
     last = ++j.layersDone == j.layers.size();
   }
   if (last) Finish(j);
@@ -116,6 +122,8 @@ void ClipRenderer::Run(Task task) {
 void ClipRenderer::Lookup(Job& j) {
   Samples found;
   std::uint64_t key = 0;
+  std::vector<std::vector<float>> layers;
+  bool outOfMemory = false;
   try {
     key = clip_file::Key(j.request.text);
     found = MadeBefore(j.request.text);
@@ -124,19 +132,21 @@ void ClipRenderer::Lookup(Job& j) {
         found = std::make_shared<const std::vector<std::int16_t>>(std::move(*kept));
         Remember(j.request.text, found);
       }
+    if (!found) layers.resize(j.request.sound.layers.size());
   } catch (const std::exception&) {
-    found = nullptr;  // rendered instead
+    outOfMemory = !found;
   }
   {
     std::lock_guard g(mutex_);
     j.key = key;
-    if (found) {
+    if (found || outOfMemory) {
       j.samples = std::move(found);
+      if (outOfMemory) j.problem = "out of memory";  // short enough to need no allocation
       j.stage = Stage::Done;
       finished_.fetch_add(1, std::memory_order_release);
     } else {
       j.stage = Stage::Layers;
-      j.layers.resize(j.request.sound.layers.size());
+      j.layers = std::move(layers);
     }
   }
   progress_.notify_all();
@@ -159,8 +169,7 @@ void ClipRenderer::Finish(Job& j) {
     }
   {
     std::lock_guard g(mutex_);
-    j.layers.clear();
-    j.layers.shrink_to_fit();
+    std::vector<std::vector<float>>().swap(j.layers);
     j.samples = std::move(samples);
     j.problem = std::move(problem);
     j.stage = Stage::Done;

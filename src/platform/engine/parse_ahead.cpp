@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 
 #include "platform/engine/file_read.h"
 
@@ -12,8 +13,12 @@ std::atomic<ParseAhead*> running{nullptr};
 
 ParseAhead::ParseAhead(std::filesystem::path root, std::vector<std::string> files) : root_(std::move(root)) {
   for (auto& f : files) files_.push_back({std::move(f), {}, std::nullopt, State::Waiting});
+  try {
+    thread_ = std::jthread([this](std::stop_token stop) { Work(stop); });
+  } catch (const std::system_error&) {
+    return;  // short of memory: every load parses its own file, as it would without
+  }
   running.store(this);
-  thread_ = std::jthread([this](std::stop_token stop) { Work(stop); });
 }
 
 ParseAhead::~ParseAhead() {
