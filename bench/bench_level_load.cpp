@@ -33,6 +33,9 @@
 // is ready, at most its controlTime of 5 s; with --fps the program waits
 // for the SDK before frame 1, so the screen stays one frame). The binary is
 // found next to the bench directory, or at $STILLSHOT_BINARY.
+// BM_StartToMenu/cold: a fresh data directory every start (every sound
+// rendered); /warm: one directory, filled by a start that is not counted
+// (the sounds played from the kept clips).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -314,7 +317,7 @@ StartUp RunToMenu(const std::filesystem::path& binary, const std::filesystem::pa
   return out;
 }
 
-void BM_StartToMenu(benchmark::State& state) {
+void BM_StartToMenu(benchmark::State& state, bool warm) {
   const auto binary = Binary();
   if (!std::filesystem::exists(binary)) {
     state.SkipWithError(("no program at " + binary.string() + " (set STILLSHOT_BINARY)").c_str());
@@ -323,9 +326,16 @@ void BM_StartToMenu(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / ("stillshot-bench-start-" + std::to_string(::getpid()));
   std::vector<double> menu, first;
   StartUp last;
-  for (auto _ : state) {
+  if (warm) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    last = RunToMenu(binary, dir);  // not counted: it fills the data directory
+  }
+  for (auto _ : state) {
+    if (!warm) {
+      std::filesystem::remove_all(dir);
+      std::filesystem::create_directories(dir);
+    }
     last = RunToMenu(binary, dir);
     if (!last.problem.empty()) {
       state.SkipWithError(last.problem.c_str());
@@ -347,6 +357,7 @@ void BM_StartToMenu(benchmark::State& state) {
   state.counters["loading_frames"] = last.loadingFrames;
   state.counters["loading_wait_s"] = last.loadingWait;
 }
-BENCHMARK(BM_StartToMenu)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartToMenu, cold, false)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartToMenu, warm, true)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,12 +2,18 @@
 // player waits for between tapping the icon and seeing the menu.
 //
 // BM_WindowedStartToMenu/cold: a fresh data directory every start, so every
-// shader program is compiled and linked (and then kept).
+// shader program is compiled and linked and every sound rendered (and then kept).
 // BM_WindowedStartToMenu/warm: one data directory, filled by a start that is
-// not counted, so every program comes from the kept driver binaries.
+// not counted, so every program comes from the kept driver binaries and
+// every sound from the kept clips.
+// BM_WindowedStartToMenu/warm_fixed_high: warm, with a fixed frame time
+// (--fps 60), which draws at the high tier whatever the machine: the figure
+// this benchmark gave before it measured the player's start, kept to compare.
 //
-// Each start spawns `stillshot --fps 60 --frames 30 --seed 1 --trace <fifo>`
-// with a window on $DISPLAY and times, through the named pipe, the trace line
+// Each start spawns `stillshot --frames 30 --seed 1 --trace <fifo>` with a
+// window on $DISPLAY, on the wall clock as a player's start runs, so at the
+// tier the game chooses for this machine (low on a software renderer), and
+// times, through the named pipe, the trace line
 // of the first frame whose status is MENU. first_frame_ms is the time to the
 // first trace line; minor_faults and max_rss_mb are the started process's own
 // (getrusage of the child), medians over the starts. The driver keeps a shader
@@ -53,7 +59,7 @@ struct Start {
   std::string problem;
 };
 
-Start RunToMenu(const fs::path& binary, const fs::path& work, const fs::path& data) {
+Start RunToMenu(const fs::path& binary, const fs::path& work, const fs::path& data, bool fixedHigh) {
   Start out;
   fs::path fifo = work / "trace.fifo";
   fs::remove(fifo);
@@ -62,8 +68,8 @@ Start RunToMenu(const fs::path& binary, const fs::path& work, const fs::path& da
     return out;
   }
   std::string prog = binary.string(), dataDir = data.string(), trace = fifo.string();
-  std::vector<std::string> args{prog, "--fps",      "60",    "--frames", "30", "--seed",
-                                "1",  "--data-dir", dataDir, "--trace",  trace};
+  std::vector<std::string> args{prog, "--frames", "30", "--seed", "1", "--data-dir", dataDir, "--trace", trace};
+  if (fixedHigh) args.insert(args.begin() + 1, {"--fps", "60"});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -107,7 +113,7 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void BM_WindowedStartToMenu(benchmark::State& state, bool warm) {
+void BM_WindowedStartToMenu(benchmark::State& state, bool warm, bool fixedHigh) {
   const auto binary = Binary();
   if (!fs::exists(binary)) {
     state.SkipWithError(("no program at " + binary.string() + " (set STILLSHOT_BINARY)").c_str());
@@ -123,7 +129,7 @@ void BM_WindowedStartToMenu(benchmark::State& state, bool warm) {
   fs::create_directories(work);
   const fs::path data = work / "data";
   if (warm) {
-    auto primed = RunToMenu(binary, work, data);
+    auto primed = RunToMenu(binary, work, data, fixedHigh);
     if (!primed.problem.empty()) {
       state.SkipWithError(primed.problem.c_str());
       return;
@@ -132,7 +138,7 @@ void BM_WindowedStartToMenu(benchmark::State& state, bool warm) {
   std::vector<double> menu, first, faults, rss;
   for (auto _ : state) {
     if (!warm) fs::remove_all(data);
-    Start s = RunToMenu(binary, work, data);
+    Start s = RunToMenu(binary, work, data, fixedHigh);
     if (!s.problem.empty()) {
       state.SkipWithError(s.problem.c_str());
       break;
@@ -154,7 +160,11 @@ void BM_WindowedStartToMenu(benchmark::State& state, bool warm) {
   state.counters["max_rss_mb"] = Median(rss);
 }
 
-BENCHMARK_CAPTURE(BM_WindowedStartToMenu, cold, false)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WindowedStartToMenu, warm, true)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowedStartToMenu, cold, false, false)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowedStartToMenu, warm, true, false)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowedStartToMenu, warm_fixed_high, true, true)
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

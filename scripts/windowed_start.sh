@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Usage: scripts/windowed_start.sh [baseline-binary]
-# Times the windowed start to the first menu frame, cold (a fresh data
-# directory: every shader compiled) and warm (the kept program binaries),
+# Times the windowed start to the first menu frame at the tier the game
+# chooses, as a player's start runs, cold (a fresh data directory: every
+# shader compiled, every sound rendered) and warm (the kept program binaries
+# and sounds), and warm with --fps 60's fixed high tier for comparison,
 # with build/bench/bench_start_window pinned to a few cores (BENCH_CPUS,
 # default 2-5: the GLES driver draws on several threads). Without a DISPLAY
 # it starts a virtual one (Xvfb, portrait 1080x1920) for the run. Given a

@@ -9,6 +9,7 @@
 #include "platform/audio/wav.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/file_read.h"
+#include "platform/store/settings_store.h"
 
 void ConfigureAudio(const Options& opt) {
   Audio::Config c;
@@ -16,6 +17,7 @@ void ConfigureAudio(const Options& opt) {
   c.wavOut = opt.audioOut;
   // A recording is of the mix, so it always goes through the loopback device.
   if (!opt.audioOut.empty()) c.output = Audio::Output::Loopback;
+  c.keptClips = SettingsStore::DataDir() / "sound_clips";
   Audio::Configure(c);
 }
 

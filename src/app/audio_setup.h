@@ -4,7 +4,8 @@
 #include "app/options.h"
 
 /// Headless runs mix through the loopback device (into --audio-out when
-/// given); a window plays on the sound card.
+/// given); a window plays on the sound card. Rendered clips are kept in the
+/// data directory (call it once that is set).
 void ConfigureAudio(const Options& opt);
 
 /// --render-sound NAME FILE: renders one sound to a WAV and prints its level.

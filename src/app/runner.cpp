@@ -29,6 +29,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/journal.h"
 #include "platform/engine/log.h"
+#include "platform/engine/parse_ahead.h"
 #include "platform/engine/random.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
@@ -108,13 +109,16 @@ int RunStillshot(int argc, char** argv) {
   money_locale::LoadFromEnvironment();
   if (!opt.previewLevel.empty()) return opt.contentDir.empty() ? noContent() : RunLevelPreview(opt);
   if (!opt.renderSound.empty()) return opt.contentDir.empty() ? noContent() : RenderSound(opt);
-  ConfigureAudio(opt);
 
   if (!opt.dataDir.empty()) SettingsStore::SetDataDir(opt.dataDir);
   if (opt.reset) SettingsStore::Get().DeleteAll();
   if (!opt.setInts.empty() || !opt.setFloats.empty()) return StoreValues(opt);
   if (opt.printSettings) return PrintSettings();
   if (opt.contentDir.empty()) return noContent();
+  ConfigureAudio(opt);  // after the data directory is known: clips are kept there
+  // The window and the loading scene take a while on the game thread: the
+  // content's documents are parsed meanwhile, for the game scene and its levels.
+  ParseAhead parseAhead(opt.contentDir, ParseAhead::ContentFiles(opt.contentDir));
 
   std::unique_ptr<InputScriptPlayer> script;
   if (!opt.inputScript.empty()) {
@@ -178,7 +182,7 @@ int RunStillshot(int argc, char** argv) {
     engine.SetContentRoot(opt.contentDir);
     Input& input = Input::Get();
     SettingsSaver::Get();
-    Audio::Get();  // the sounds are rendered at start, and a missing device warned about once
+    Audio::Get();  // the sounds begin rendering now, and a missing device is warned about once
     {
       SettingsStore& store = SettingsStore::Get();
       std::optional<long long> stored;

@@ -73,6 +73,31 @@ TEST(AudioFlags, TheSameRunRecordsTheSameSound) {
   EXPECT_EQ(runs[0], runs[1]);
 }
 
+// The clips a start renders are kept in the data directory; the next start
+// plays them from there, and one damaged meanwhile is rendered again: all
+// three record the very same sound.
+TEST(AudioFlags, StartsFromKeptDamagedOrNoClipsRecordTheSameSound) {
+  TempDir d("audio-kept");
+  const fs::path data = d.path() / "data", kept = data / "sound_clips" / "music_loop.clip";
+  auto record = [&](const char* name) {
+    fs::path out = d.path() / name;
+    auto r = program::Run("--headless --fps 60 --seed 2 --frames 120 --data-dir " + data.string() + " --audio-out " +
+                          out.string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    return ReadWav(out).samples;
+  };
+  const auto cold = record("cold.wav");
+  ASSERT_TRUE(fs::exists(kept));
+  const auto keptAt = fs::last_write_time(kept);
+  EXPECT_EQ(record("warm.wav"), cold);
+  EXPECT_EQ(fs::last_write_time(kept), keptAt) << "played from the file, not rendered and kept again";
+  const std::string bytes = ReadBytes(kept);
+  WriteBytes(kept, bytes.substr(0, bytes.size() / 2));
+  EXPECT_EQ(record("damaged.wav"), cold);
+  EXPECT_EQ(ReadBytes(kept), bytes) << "the damaged file is replaced";
+  EXPECT_FALSE(cold.empty());
+}
+
 TEST(AudioFlags, RenderSoundWritesOneSoundAndRefusesWhatIsNoSoundName) {
   TempDir d("render-sound");
   fs::path out = d.path() / "shot.wav";

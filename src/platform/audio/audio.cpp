@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cmath>
+#include <thread>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/clip_renderer.h"
 #include "platform/audio/synth.h"
 #include "platform/engine/file_read.h"
 #include "platform/engine/log.h"
@@ -46,13 +48,10 @@ ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 // mirroring z keeps left on the left.
 void AlVec(ALuint src, ALenum param, Vec3 v) { alSource3f(src, param, v.x, v.y, -v.z); }
 
-// Clips rendered once per process: tests make many services from the same content.
-std::vector<float> RenderCached(const std::string& key, const synth::Sound& s) {
-  static std::map<std::string, std::vector<float>> cache;
-  auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(key, synth::Render(s)).first;
-  return it->second;
-}
+// The music alone takes as long to render as every other sound together,
+// and its layers are what the workers share first: more threads than that
+// would mostly wait, and would take cores from the start's own work.
+int RenderWorkers() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 3); }
 
 ScaleCurve ParseCurve(const nlohmann::json& j, const char* key, ScaleCurve fallback, std::vector<std::string>& problems) {
   auto it = j.find(key);
@@ -116,6 +115,7 @@ Audio::Audio() {
 }
 
 Audio::~Audio() {
+  renderer_.reset();  // renders in flight are abandoned, the workers joined
   wav_.Close();
   if (!context_) return;
   for (Voice& v : voices_) {
@@ -204,6 +204,7 @@ void Audio::LoadContent() {
   for (auto& e : fs::directory_iterator(dir, ec))
     if (e.path().extension() == ".json") files.push_back(e.path());
   std::sort(files.begin(), files.end());
+  std::vector<ClipRenderer::Request> requests;
   for (const fs::path& f : files) {
     std::string name = f.stem().string();
     std::string rel = "sounds/" + f.filename().string();
@@ -219,18 +220,60 @@ void Audio::LoadContent() {
       }
       synth::Sound s = synth::Parse(name, j);
       SoundGroup g = s.group == "ui" ? SoundGroup::Ui : s.group == "music" ? SoundGroup::Music : SoundGroup::World;
-      AddClip(name, RenderCached(text, s), g);
+      // Every buffer is made now, in name order, as when the clips were
+      // rendered here: the table is whole from the start, only its samples come later.
+      Clip& c = NewClip(name, g);
+      c.filled = false;
+      c.job = static_cast<int>(requests.size());
+      requests.push_back({name, std::move(text), std::move(s)});
     } catch (const std::exception& e) {
       problems_.push_back(rel + ": " + e.what());
     }
   }
   for (auto& p : problems_) Log::Warning("audio: " + p);
+  if (!requests.empty()) renderer_ = std::make_unique<ClipRenderer>(std::move(requests), Settings().keptClips, RenderWorkers());
+}
+
+bool Audio::Fill(Clip& c) {
+  std::string problem;
+  auto samples = renderer_->Wait(static_cast<std::size_t>(c.job), &problem);
+  Adopt(renderer_->Name(static_cast<std::size_t>(c.job)), c, samples, problem);
+  return c.filled;
+}
+
+void Audio::Adopt(const std::string& name, Clip& c, const std::shared_ptr<const std::vector<std::int16_t>>& samples,
+                  const std::string& problem) {
+  c.job = -1;
+  if (!samples) {
+    // Only running out of memory fails a render: the clip stays silent.
+    problems_.push_back("sounds/" + name + ".json: " + problem);
+    Log::Warning("audio: " + problems_.back());
+    return;
+  }
+  alBufferData(c.buffer, AL_FORMAT_MONO16, samples->data(), static_cast<ALsizei>(samples->size() * 2), synth::kSampleRate);
+  c.filled = true;
+}
+
+void Audio::CollectRendered() {
+  if (!renderer_) return;
+  renderer_->TakeFinished([this](std::size_t job, const ClipRenderer::Samples& samples, const std::string& problem) {
+    const std::string& name = renderer_->Name(job);
+    auto it = clips_.find(name);
+    // A clip replaced by AddClip meanwhile keeps what it was given.
+    if (it != clips_.end() && it->second.job == static_cast<int>(job)) Adopt(name, it->second, samples, problem);
+  });
+  if (renderer_->AllTaken()) renderer_.reset();
 }
 
 void Audio::AddClip(const std::string& name, const std::vector<float>& mono, SoundGroup group) {
   if (!context_) return;
   std::vector<std::int16_t> pcm(mono.size());
   for (std::size_t i = 0; i < mono.size(); ++i) pcm[i] = wav::ToPcm(mono[i]);
+  Clip& c = NewClip(name, group);
+  alBufferData(c.buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * 2), synth::kSampleRate);
+}
+
+Audio::Clip& Audio::NewClip(const std::string& name, SoundGroup group) {
   auto it = clips_.find(name);
   if (it != clips_.end()) {
     // OpenAL keeps a buffer that a source holds: let go of it everywhere first.
@@ -246,8 +289,7 @@ void Audio::AddClip(const std::string& name, const std::vector<float>& mono, Sou
   Clip c;
   c.group = group;
   alGenBuffers(1, &c.buffer);
-  alBufferData(c.buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * 2), synth::kSampleRate);
-  clips_.emplace(name, c);
+  return clips_.emplace(name, c).first->second;
 }
 
 bool Audio::HasClip(std::string_view name) const { return clips_.find(name) != clips_.end(); }
@@ -312,7 +354,8 @@ VoiceId Audio::Play(std::string_view clipName, const PlayParams& p) {
 VoiceId Audio::Start(std::string_view clipName, const PlayParams& p) {
   auto it = clips_.find(clipName);
   if (it == clips_.end()) return {};
-  const Clip& clip = it->second;
+  Clip& clip = it->second;
+  if (!clip.filled && (clip.job < 0 || !Fill(clip))) return {};
   const bool on = clip.group == SoundGroup::Music ? musicOn_ : soundOn_;
   // A one-shot missed while muted is gone; a loop starts silent, so that it
   // is there when the sound comes back on.
@@ -524,6 +567,7 @@ void Audio::Mix(float realDt) {
 
 void Audio::Render() {
   if (!context_ || !Engine::HasCurrent()) return;
+  CollectRendered();
   auto t0 = std::chrono::steady_clock::now();
   // Read again after every write to the store, so that a toggle anywhere
   // (menu, pause overlay) is heard on the next frame, without a query each frame.

@@ -1,6 +1,10 @@
 #pragma once
-/// The sound of the game, on OpenAL Soft. Clips are synthesised once from
-/// content/sounds/*.json when the service is made; sounds play on a fixed
+/// The sound of the game, on OpenAL Soft. Clips are synthesised from
+/// content/sounds/*.json on worker threads begun when the service is made
+/// (clip_renderer.h; kept between runs in Config::keptClips), and handed to
+/// OpenAL on the game thread as they are done, at the latest by the Play
+/// that first needs one: it waits for that clip, so what is heard never
+/// depends on how far the workers got. Sounds play on a fixed
 /// pool of voices (kMaxVoices OpenAL sources made up front), so starting one
 /// allocates nothing. When every voice is busy the quietest one at the
 /// listener (gain times distance attenuation) gives way, the oldest of equals
@@ -68,6 +72,8 @@ class Audio : public EngineService<Audio> {
     Output output = Output::Loopback;
     /// With the loopback device: everything mixed goes into this WAV.
     std::filesystem::path wavOut;
+    /// Where rendered clips are kept between runs (none when empty).
+    std::filesystem::path keptClips;
   };
   static constexpr int kMaxVoices = 32;
   /// OpenAL sources made up front: more than the voices, so that clips keep
@@ -103,6 +109,8 @@ class Audio : public EngineService<Audio> {
   /// A clip made in code (tests, tools); replaces one of the same name.
   void AddClip(const std::string& name, const std::vector<float>& mono, SoundGroup group);
   bool HasClip(std::string_view name) const;
+  /// Clips of the content are still being made (the first Play of one waits for it).
+  bool Rendering() const { return renderer_ != nullptr; }
   /// The content problems found while loading (each also logged).
   const std::vector<std::string>& Problems() const { return problems_; }
 
@@ -136,6 +144,8 @@ class Audio : public EngineService<Audio> {
   struct Clip {
     unsigned buffer = 0;
     SoundGroup group = SoundGroup::World;
+    bool filled = true;  // the buffer holds the samples
+    int job = -1;        // while not filled: the renderer's number for it
   };
   struct Voice {
     unsigned source = 0;
@@ -157,6 +167,11 @@ class Audio : public EngineService<Audio> {
   VoiceId Start(std::string_view clip, const PlayParams& p);
   void OpenOutput();
   void LoadContent();
+  Clip& NewClip(const std::string& name, SoundGroup group);
+  bool Fill(Clip& c);
+  void Adopt(const std::string& name, Clip& c, const std::shared_ptr<const std::vector<std::int16_t>>& samples,
+             const std::string& problem);
+  void CollectRendered();
   void HoldWorld(bool hold);
   void UpdateListener(float realDt);
   void UpdateVoices(float realDt);
@@ -172,6 +187,7 @@ class Audio : public EngineService<Audio> {
   unsigned musicFilter_ = 0;
   bool efx_ = false;
   std::map<std::string, Clip, std::less<>> clips_;
+  std::unique_ptr<class ClipRenderer> renderer_;  // until every clip is filled
   std::vector<Voice> voices_;
   std::vector<std::string> problems_;
   ScaleCurve worldPitch_, musicPitch_, musicHighs_, musicGain_;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <numbers>
+#include <stop_token>
 
 namespace synth {
 namespace {
@@ -82,40 +84,56 @@ bool Known(const char* const (&names)[N], const std::string& key) {
 
 float MidiHz(int note) { return 440.f * std::pow(2.f, (note - 69) / 12.f); }
 
-/// Adds one layer into `out`.
-void RenderLayer(const Layer& l, std::vector<float>& out) {
+/// Adds one layer into `out`; stops early (leaving `out` part done) when
+/// `stop` is requested.
+void AddLayer(const Layer& l, std::vector<float>& out, const std::stop_token& stop) {
   std::uint32_t rng = l.seed * 2654435761u + 1;
   Biquad lp, hp;
   if (l.highpass > 0) hp.Tune(true, l.highpass, l.q);
   float phase = 0;
   const float stepLen = l.bpm > 0 ? 60.f / l.bpm / std::max(1, l.stepsPerBeat) : 0;
   const std::size_t begin = static_cast<std::size_t>(l.start * kSampleRate);
+  // What a step plays (its note, or the one a rest lets ring, and the step
+  // that note began on) is the same for all of its samples: found once a step.
+  std::size_t seenStep = SIZE_MAX, noteStep = 0;
+  const float glide = l.freqEnd / std::max(1.f, l.freq), driveNorm = std::tanh(1 + l.drive);
+  float noteHz = 0;
+  bool silent = false;
   for (std::size_t i = begin; i < out.size(); ++i) {
+    if ((i - begin) % 4096 == 0 && stop.stop_requested()) return;
     float t = static_cast<float>(i - begin) / kSampleRate;
     float noteT = t, freq = l.freq;
     if (stepLen > 0) {
       if (l.notes.empty()) return;
       auto step = static_cast<std::size_t>(t / stepLen);
-      int note = l.notes[step % l.notes.size()];
-      if (note < 0) {  // a rest lets the last note ring out
-        std::size_t back = 0;
-        while (back < l.notes.size() && l.notes[(step + l.notes.size() - back) % l.notes.size()] < 0) ++back;
-        if (back == l.notes.size()) continue;
-        note = l.notes[(step + l.notes.size() - back) % l.notes.size()];
-        step -= std::min(step, back);
+      if (step != seenStep) {
+        seenStep = step;
+        silent = false;
+        int note = l.notes[step % l.notes.size()];
+        if (note < 0) {  // a rest lets the last note ring out
+          std::size_t back = 0;
+          while (back < l.notes.size() && l.notes[(step + l.notes.size() - back) % l.notes.size()] < 0) ++back;
+          silent = back == l.notes.size();
+          if (!silent) note = l.notes[(step + l.notes.size() - back) % l.notes.size()];
+          step -= std::min(step, back);
+        }
+        noteStep = step;
+        if (!silent) noteHz = MidiHz(note);
       }
-      noteT = t - step * stepLen;
-      freq = MidiHz(note);
+      if (silent) continue;
+      noteT = t - noteStep * stepLen;
+      freq = noteHz;
     }
     if (l.freqEnd > 0 && l.sweep > 0) {
       float k = std::min(1.f, noteT / l.sweep);
-      // A glide by the ratio freqEnd / freq, from whatever pitch the note starts at.
-      freq = freq * std::pow(l.freqEnd / std::max(1.f, l.freq), k);
+      // A glide by the ratio freqEnd / freq, from whatever pitch the note
+      // starts at; pow(x, 1) is x exactly, so a finished glide skips the pow.
+      freq = freq * (k < 1 ? std::pow(glide, k) : glide);
     }
     phase += freq / kSampleRate;
     phase -= std::floor(phase);
     float s = Osc(l.wave, phase, rng);
-    if (l.drive > 0) s = std::tanh(s * (1 + l.drive)) / std::tanh(1 + l.drive);
+    if (l.drive > 0) s = std::tanh(s * (1 + l.drive)) / driveNorm;
     if (l.lowpass > 0) {
       if ((i - begin) % kRetuneEvery == 0) {
         float cut = l.lowpass;
@@ -128,6 +146,29 @@ void RenderLayer(const Layer& l, std::vector<float>& out) {
     out[i] += s * l.gain * Envelope(l, noteT);
   }
 }
+
+/// DC removed, the peak set, the end faded: the last steps of a render.
+void Finish(const Sound& s, std::vector<float>& out) {
+  // DC: a first-order high-pass at about 10 Hz takes off any offset the
+  // layers (a drive, a saw) leave.
+  float prevX = 0, prevY = 0;
+  const float r = 1 - kTwoPi * 10.f / kSampleRate;
+  for (float& x : out) {
+    float y = x - prevX + r * prevY;
+    prevX = x, prevY = y, x = y;
+  }
+  float peak = 0;
+  for (float x : out) peak = std::max(peak, std::abs(x));
+  if (peak > 0) {
+    float k = std::pow(10.f, s.peakDb / 20.f) / peak;
+    for (float& x : out) x *= k;
+  }
+  if (s.loop) return;
+  std::size_t fade = std::min(out.size(), static_cast<std::size_t>(kEndFade * kSampleRate));
+  for (std::size_t i = 0; i < fade; ++i) out[out.size() - 1 - i] *= static_cast<float>(i) / fade;
+}
+
+std::size_t Length(const Sound& s) { return static_cast<std::size_t>(s.duration * kSampleRate); }
 
 }  // namespace
 
@@ -204,25 +245,27 @@ Sound Parse(const std::string& name, const nlohmann::json& j) {
 }
 
 std::vector<float> Render(const Sound& s) {
-  std::vector<float> out(static_cast<std::size_t>(s.duration * kSampleRate), 0.f);
-  for (const Layer& l : s.layers) RenderLayer(l, out);
-  // DC: a first-order high-pass at about 10 Hz takes off any offset the
-  // layers (a drive, a saw) leave.
-  float prevX = 0, prevY = 0;
-  const float r = 1 - kTwoPi * 10.f / kSampleRate;
-  for (float& x : out) {
-    float y = x - prevX + r * prevY;
-    prevX = x, prevY = y, x = y;
-  }
-  float peak = 0;
-  for (float x : out) peak = std::max(peak, std::abs(x));
-  if (peak > 0) {
-    float k = std::pow(10.f, s.peakDb / 20.f) / peak;
-    for (float& x : out) x *= k;
-  }
-  if (s.loop) return out;
-  std::size_t fade = std::min(out.size(), static_cast<std::size_t>(kEndFade * kSampleRate));
-  for (std::size_t i = 0; i < fade; ++i) out[out.size() - 1 - i] *= static_cast<float>(i) / fade;
+  std::vector<float> out(Length(s), 0.f);
+  for (const Layer& l : s.layers) AddLayer(l, out, {});
+  Finish(s, out);
+  return out;
+}
+
+std::vector<float> RenderLayer(const Sound& s, std::size_t layer, std::stop_token stop) {
+  std::vector<float> out(Length(s), 0.f);
+  AddLayer(s.layers.at(layer), out, stop);
+  if (stop.stop_requested()) return {};
+  return out;
+}
+
+std::vector<float> Mixdown(const Sound& s, const std::vector<std::vector<float>>& layers) {
+  // The sum is never -0 (it starts at +0, and only -0 + -0 gives -0), so
+  // adding a layer's +0 where the layer is silent changes nothing, and adding
+  // layer by layer in order rounds exactly as Render's in-place sum does.
+  std::vector<float> out(Length(s), 0.f);
+  for (const auto& layer : layers)
+    for (std::size_t i = 0; i < out.size() && i < layer.size(); ++i) out[i] += layer[i];
+  Finish(s, out);
   return out;
 }
 

@@ -21,12 +21,16 @@
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 namespace synth {
 
 constexpr int kSampleRate = 44100;
+/// Raise it with any change that renders other samples from the same
+/// description: clips kept on disk by another version are then never played.
+constexpr int kVersion = 1;
 
 enum class Wave { Sine, Triangle, Square, Saw, Noise };
 
@@ -63,5 +67,12 @@ Sound Parse(const std::string& name, const nlohmann::json& j);
 /// Mono samples at kSampleRate, DC removed, the peak at `peakDb`, the last
 /// few milliseconds faded so that the end never clicks.
 std::vector<float> Render(const Sound& s);
+
+/// Layer `layer` of `s` alone, for rendering the layers of a sound on
+/// several threads; empty when `stop` was requested before it was done.
+std::vector<float> RenderLayer(const Sound& s, std::size_t layer, std::stop_token stop = {});
+/// The layers of `s` as RenderLayer gives them, added in order and finished
+/// as Render finishes: the very samples Render(s) gives.
+std::vector<float> Mixdown(const Sound& s, const std::vector<std::vector<float>>& layers);
 
 }  // namespace synth

@@ -11,6 +11,7 @@
 #include "platform/engine/file_read.h"
 #include "platform/engine/json_fields.h"
 #include "platform/engine/node_origin.h"
+#include "platform/engine/parse_ahead.h"
 #include "platform/engine/registry.h"
 #include "platform/physics/layers.h"
 
@@ -186,14 +187,8 @@ Json ReadJson(Engine& engine, const std::string& rel) {
   } catch (const FileReadError& e) {
     throw ContentError(e.what());
   }
-  CheckNesting(rel, text);
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw ContentError(rel + ": not valid JSON: " + e.what());
-  } catch (const Json::exception& e) {
-    throw ContentError(rel + ": not valid JSON: at " + WhereParsingStops(text) + ": " + e.what());
-  }
+  if (auto ahead = ParseAhead::Take(engine.ContentRoot(), rel, text)) return std::move(*ahead);
+  return ParseText(rel, text);
 }
 
 const std::set<std::string> kNodeKeys = {"name",     "tag",        "layer",  "active",   "position",
@@ -490,6 +485,17 @@ struct StackGuard {
 };
 
 }  // namespace
+
+Json ParseText(const std::string& rel, const std::string& text) {
+  CheckNesting(rel, text);
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    throw ContentError(rel + ": not valid JSON: " + e.what());
+  } catch (const Json::exception& e) {
+    throw ContentError(rel + ": not valid JSON: at " + WhereParsingStops(text) + ": " + e.what());
+  }
+}
 
 std::vector<std::shared_ptr<Node>> LoadSceneFile(Engine& engine, const std::string& relFile) {
   StackGuard guard(relFile);

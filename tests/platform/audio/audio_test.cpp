@@ -2,6 +2,7 @@
 
 #include "audio_fixture.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/synth.h"
 #include "platform/render/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
@@ -309,4 +310,41 @@ TEST_F(AudioTest, InSlowMotionTheMusicLosesItsHighs) {
   EXPECT_LT(highRatio, 0.45);
   EXPECT_GT(lowRatio, 0.6);
   EXPECT_GT(lowRatio, 2 * highRatio);
+}
+
+// Whether a clip is first played while the sounds still render (the play
+// waits for that clip) or once every one is in, it is heard as the same
+// description rendered here and played as a clip of its own.
+TEST_F(AudioTest, AClipPlayedWhileTheSoundsRenderOrAfterwardsSoundsAsItsDescription) {
+  constexpr int kFrames = 20;
+  auto heard = [&](const std::string& clip) {
+    const std::size_t from = CapturedFrames();
+    VoiceId v = Audio::PlayUi(clip);
+    Step(kFrames);
+    audio().Stop(v);
+    auto mono = Mono(from);
+    mono.resize(static_cast<std::size_t>(kFrames * kRate / 60));
+    Step(2);  // past the stop
+    return mono;
+  };
+  auto rendered = [&](const std::string& name) {
+    std::ifstream in(std::string(STILLSHOT_DEFAULT_CONTENT) + "/sounds/" + name + ".json");
+    synth::Sound s = synth::Parse(name, nlohmann::json::parse(in));
+    audio().AddClip(name + "_here", synth::Render(s), s.group == "music" ? SoundGroup::Music : SoundGroup::World);
+    return heard(name + "_here");
+  };
+  // Sample for sample, but for the output's dither (a bit or two of 16).
+  auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+    float most = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    return a.size() == b.size() && most * 32768 <= 3;
+  };
+  ASSERT_TRUE(audio().Rendering()) << "the service has only just been made";
+  const auto early = heard("music_loop");
+  while (audio().Rendering()) Step();
+  const auto late = heard("enemy_death");
+  EXPECT_GT(Rms(early), 0.02);
+  EXPECT_GT(Rms(late), 0.02);
+  EXPECT_TRUE(same(early, rendered("music_loop")));
+  EXPECT_TRUE(same(late, rendered("enemy_death")));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -37,6 +38,13 @@ TEST(Synth, EveryShippedSoundRendersCleanAndTheSameTwice) {
     EXPECT_GT(std::sqrt(sq / a.size()), 0.01) << "audible";
     if (!s.loop) EXPECT_EQ(a.back(), 0.f) << "a one-shot ends at rest, without a click";
     EXPECT_EQ(a, synth::Render(s));
+    // Layers rendered apart (as the audio service's workers do) and mixed
+    // give the very same samples, to the bit.
+    std::vector<std::vector<float>> layers;
+    for (std::size_t l = 0; l < s.layers.size(); ++l) layers.push_back(synth::RenderLayer(s, l));
+    std::vector<float> mixed = synth::Mixdown(s, layers);
+    ASSERT_EQ(mixed.size(), a.size());
+    EXPECT_EQ(std::memcmp(mixed.data(), a.data(), a.size() * sizeof(float)), 0);
   }
   EXPECT_GE(count, 20);
 }
@@ -77,4 +85,12 @@ TEST(Synth, AMistakeInADescriptionNamesWhereItIs) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(Synth, ALayerWhoseRenderIsStoppedGivesNothingToMix) {
+  synth::Sound s = synth::Parse("long", nlohmann::json::parse(R"({"duration": 20, "layers": [{"wave": "noise", "lowpass": 900}]})"));
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_TRUE(synth::RenderLayer(s, 0, stop.get_token()).empty());
+  EXPECT_EQ(synth::RenderLayer(s, 0).size(), static_cast<std::size_t>(20 * synth::kSampleRate));
 }
