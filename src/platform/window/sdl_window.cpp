@@ -10,6 +10,7 @@
 #include "platform/render/gl/gl_device.h"
 #include "platform/render/render_system.h"
 #include "platform/window/x11_guard.h"
+#include "platform/window/x11_screen.h"
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& o) {
   if (o.offscreen) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -54,6 +55,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& o) {
   }
   SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
   if (!o.offscreen) x11_guard::Watch(w->window_);
+  if (plan.fullscreen && !x11_screen::HasWindowManager(w->window_)) x11_screen::CoverDisplay(w->window_);
   w->vsyncAsked_ = o.vsync;
   if (!o.offscreen) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
   int ww = 0, wh = 0;
