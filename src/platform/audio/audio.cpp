@@ -11,6 +11,7 @@
 #include <thread>
 #include <nlohmann/json.hpp>
 
+#include "core/memory_room.h"
 #include "platform/audio/clip_renderer.h"
 #include "platform/audio/synth.h"
 #include "platform/engine/file_read.h"
@@ -136,9 +137,7 @@ void Audio::OpenOutput() {
   if (output_ == Output::None) return;
   // OpenAL does not survive running out of memory while it makes a context
   // (it crashes): with too little to spare the game runs silent instead.
-  if (void* room = std::malloc(kHeadroom)) {
-    std::free(room);
-  } else {
+  if (!CanSpare(kHeadroom)) {
     Log::Warning("audio: too little memory for sound; the game runs silent");
     output_ = Output::None;
     return;

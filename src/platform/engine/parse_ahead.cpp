@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <system_error>
 
+#include "core/memory_room.h"
 #include "platform/engine/file_read.h"
 
 namespace {
@@ -18,10 +18,7 @@ ParseAhead::ParseAhead(std::filesystem::path root, std::vector<std::string> file
   // allocates (nlohmann's destructor keeps a stack): a process that cannot
   // spare far more parses as it would without, so running out of memory
   // still ends in a message, never in a throwing destructor.
-  if (void* room = std::malloc(kHeadroom))
-    std::free(room);
-  else
-    return;
+  if (!CanSpare(kHeadroom)) return;
   for (auto& f : files) files_.push_back({std::move(f), {}, std::nullopt, State::Waiting});
   try {
     thread_ = std::jthread([this](std::stop_token stop) { Work(stop); });

@@ -1,0 +1,13 @@
+#pragma once
+/// Whether the process could take `bytes` more from the heap right now,
+/// asked by taking them and giving them straight back. For the few things
+/// that cannot survive running out of memory midway (a library that crashes,
+/// a destructor that allocates): they check first and do without instead.
+#include <cstddef>
+#include <cstdlib>
+
+inline bool CanSpare(std::size_t bytes) {
+  void* room = std::malloc(bytes);
+  std::free(room);
+  return room != nullptr;
+}
