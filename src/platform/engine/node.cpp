@@ -210,8 +210,16 @@ void Node::SetLocalScale(Vec3 s) {
 }
 
 Mat4 Node::LocalMatrix() const {
-  Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_);
-  return glm::scale(m, localScale_);
+  // Translation × rotation × scale, built column by column: the same values
+  // the three matrix products give, at a fraction of their cost (every
+  // world pose read after a rig moves rebuilds its bones' matrices).
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  Mat4 m;
+  m[0] = glm::vec4(r[0] * localScale_.x, 0.f);
+  m[1] = glm::vec4(r[1] * localScale_.y, 0.f);
+  m[2] = glm::vec4(r[2] * localScale_.z, 0.f);
+  m[3] = glm::vec4(localPosition_, 1.f);
+  return m;
 }
 
 const Mat4& Node::CachedWorldMatrix() const {
