@@ -118,6 +118,11 @@ struct Slab {
   static constexpr float kHair = 1e-3f;
   /// A cast whose swept box is no longer than this on any side meets few boxes.
   static constexpr float kShort = 2.f;
+  /// Whether a box meets the box the whole cast sweeps.
+  bool Overlaps(const btVector3& boxMin, const btVector3& boxMax) const {
+    return !(boxMin.x() > hi[0] || boxMax.x() < lo[0] || boxMin.y() > hi[1] || boxMax.y() < lo[1] ||
+             boxMin.z() > hi[2] || boxMax.z() < lo[2]);
+  }
   bool Short() const { return hi[0] - lo[0] <= kShort && hi[1] - lo[1] <= kShort && hi[2] - lo[2] <= kShort; }
   btVector3 from;
   float radius;
@@ -132,9 +137,7 @@ struct Slab {
 /// The fraction at which the cast enters the box; above 1 when it misses it.
 inline float Entry(const btVector3& boxMin, const btVector3& boxMax, const Slab& s) {
   // Most boxes a short cast meets in the trees lie away from it.
-  if (boxMin.x() > s.hi[0] || boxMax.x() < s.lo[0] || boxMin.y() > s.hi[1] || boxMax.y() < s.lo[1] ||
-      boxMin.z() > s.hi[2] || boxMax.z() < s.lo[2])
-    return 2;
+  if (!s.Overlaps(boxMin, boxMax)) return 2;
   float enter = 0, leave = 1;
   for (int i = 0; i < 3; ++i) {
     float lo = boxMin[i] - s.radius, hi = boxMax[i] + s.radius;
@@ -182,13 +185,16 @@ void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf)
   while (!stack.empty()) {
     const btDbvtNode* n = stack.back();
     stack.pop_back();
-    const float e = Entry(n->volume.Mins(), n->volume.Maxs(), s);
-    if (e > closest + s.slack) continue;
     if (!n->isleaf()) {
+      // Nothing is handed over before the descent ends, so only the leaves'
+      // entries matter; a branch apart from the swept box holds none.
+      if (!s.Overlaps(n->volume.Mins(), n->volume.Maxs())) continue;
       stack.push_back(n->childs[1]);
       stack.push_back(n->childs[0]);
       continue;
     }
+    const float e = Entry(n->volume.Mins(), n->volume.Maxs(), s);
+    if (e > closest + s.slack) continue;
     // Insertion keeps the list in entry order and equals in the order found.
     met.push_back({n, e});
     for (std::size_t i = met.size() - 1; i > 0 && met[i - 1].entry > e; --i) std::swap(met[i - 1], met[i]);
