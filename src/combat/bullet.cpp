@@ -35,6 +35,8 @@ void Bullet::SetBullet(float damage_, float speed_, float range_, float lifetime
 void Bullet::OnStart() {
   // The flight line is fixed here: the bullet never homes.
   targetStartDirection = target - node()->Position();
+  // The flight line never turns, so neither does the bullet along it.
+  flightRotation_ = math::LookRotation(targetStartDirection, math::Up());
   _prevVector = node()->Position();
 }
 
@@ -48,7 +50,7 @@ void Bullet::OnFrame() {
   _prevVector = self->Position();
   if (isActive) {
     float step = speed * GameTime().deltaTime;
-    self->SetRotation(math::LookRotation(targetStartDirection, math::Up()));
+    self->SetRotation(flightRotation_);
     self->SetPosition(self->Position() + self->Forward() * step);
     distanceTraveled += step;
     if (!std::isinf(range) && distanceTraveled >= range) {

@@ -61,6 +61,7 @@ class Bullet : public Script {
   float distanceTraveled = 0;
   bool isActive = true;
   Vec3 targetStartDirection{0};
+  Quat flightRotation_{1, 0, 0, 0};  // looks along targetStartDirection
   bool isDamageGived = false;
   Vec3 _prevVector{0};
   bool closed_ = false;
