@@ -31,6 +31,42 @@ bool ScaleDiffers(Vec3 a, Vec3 b) {
 
 btTransform NodePose(const Node& n) { return ToBt(n.Position(), n.Rotation()); }
 
+/// What btCollisionWorld::updateSingleAabb does for a proxy of the query
+/// world, the same tree updates and bounds, without the broadphase's lists of
+/// when each proxy last moved: those only serve a pair search, and the query
+/// world never searches for pairs. Placing moved limbs is most of what a
+/// sync costs, and Bullet's bookkeeping was a third of each placement.
+void RefitQueryProxy(btDbvtBroadphase& tree, btCollisionObject& obj) {
+  auto* proxy = static_cast<btDbvtProxy*>(obj.getBroadphaseHandle());
+  if (proxy->stage == btDbvtBroadphase::STAGECOUNT) {
+    // Only a pair search files a proxy in the fixed set; keep Bullet's own path.
+    btVector3 lo, hi;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    tree.setAabb(proxy, lo - threshold, hi + threshold, nullptr);
+    return;
+  }
+  btVector3 lo, hi;
+  obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= threshold;
+  hi += threshold;
+  btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+  if (Intersect(proxy->leaf->volume, box)) {
+    // A moving leaf grows by the margin and along its motion, as the
+    // broadphase grows it.
+    const btVector3 delta = lo - proxy->m_aabbMin;
+    btVector3 velocity((proxy->m_aabbMax - proxy->m_aabbMin) / 2 * tree.m_prediction);
+    for (int i = 0; i < 3; ++i)
+      if (delta[i] < 0) velocity[i] = -velocity[i];
+    tree.m_sets[0].update(proxy->leaf, box, velocity, gDbvtMargin);
+  } else {
+    tree.m_sets[0].update(proxy->leaf, box);
+  }
+  proxy->m_aabbMin = lo;
+  proxy->m_aabbMax = hi;
+}
+
 /// Pose of a collider's shape frame from its node right now.
 void PoseOf(const ColliderRec& r, Vec3& position, Quat& rotation) {
   const Node& n = *r.collider->node();
@@ -143,7 +179,7 @@ void WorldImpl::PlaceProxy(ColliderRec& r) {
   if (!r.object) return;
   const btTransform pose = ToBt(r.position, r.rotation);
   r.object->setWorldTransform(pose);
-  if (r.inWorld) queryWorld->updateSingleAabb(r.object.get());
+  if (r.inWorld) RefitQueryProxy(*queryBroadphase, *r.object);
   if (r.blocker) {
     r.blocker->setWorldTransform(pose);
     world->updateSingleAabb(r.blocker.get());
