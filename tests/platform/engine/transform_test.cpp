@@ -100,6 +100,36 @@ TEST_F(Transforms, VersionChangesWhenAndOnlyWhenTheWorldPoseMayHaveChanged) {
   EXPECT_NE(hand->TransformVersion(), other->TransformVersion()) << "versions are not shared between nodes";
 }
 
+// A subtree that changes trees never passes off a pose cached in its old
+// tree, or in a tree it belonged to before that, and a move in one tree
+// does not disturb what another tree has cached.
+TEST_F(Transforms, CachedPosesFollowTheirNodeFromTreeToTree) {
+  Node* crate = Make("crate");
+  Node* lid = Make("lid", crate);
+  Node* bolt = Make("bolt", lid);
+  Node* truck = Make("truck");
+  Node* other = Make("other");
+  crate->SetLocalPosition({1, 0, 0});
+  bolt->SetLocalPosition({0, 1, 0});
+  ExpectNear(bolt->Position(), {1, 1, 0});  // cached while the crate is a tree of its own
+
+  truck->SetLocalPosition({0, 0, 10});
+  crate->SetParent(truck, false);
+  other->SetLocalPosition({7, 7, 7});  // another tree moves in between
+  ExpectNear(bolt->Position(), {1, 1, 10});
+  lid->SetLocalPosition({0, 0, 1});  // stamps the truck's tree, not the crate's own
+  crate->SetParent(nullptr, false);  // a tree of its own again, nothing read since the lid moved
+  ExpectNear(bolt->Position(), Vec3(Composed(bolt)[3]));
+  ExpectNear(bolt->Position(), {1, 1, 1});
+
+  truck->SetLocalEulerAngles({0, 90, 0});
+  Node* copy = engine().Instantiate(crate, truck);
+  ExpectNear(copy->Child(0)->Child(0)->Position(), Vec3(Composed(copy->Child(0)->Child(0))[3]));
+  truck->SetLocalPosition({0, 0, -3});
+  ExpectNear(copy->Child(0)->Child(0)->Position(), Vec3(Composed(copy->Child(0)->Child(0))[3]));
+  ExpectNear(bolt->Position(), {1, 1, 1});  // the truck's moves do not reach the crate
+}
+
 // Watchers hear of the moves of every ancestor, through reparenting, and
 // stop hearing once their node is destroyed or unwatched.
 TEST_F(Transforms, WatchersHearOnlyMovesThatReachTheirNode) {
