@@ -35,22 +35,19 @@ btTransform NodePose(const Node& n) { return ToBt(n.Position(), n.Rotation()); }
 /// world, the same tree updates and bounds, without the broadphase's lists of
 /// when each proxy last moved: those only serve a pair search, and the query
 /// world never searches for pairs. Placing moved limbs is most of what a
-/// sync costs, and Bullet's bookkeeping was a third of each placement.
+/// sync costs, and that bookkeeping was about a tenth of each placement.
 void RefitQueryProxy(btDbvtBroadphase& tree, btCollisionObject& obj) {
   auto* proxy = static_cast<btDbvtProxy*>(obj.getBroadphaseHandle());
-  if (proxy->stage == btDbvtBroadphase::STAGECOUNT) {
-    // Only a pair search files a proxy in the fixed set; keep Bullet's own path.
-    btVector3 lo, hi;
-    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
-    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    tree.setAabb(proxy, lo - threshold, hi + threshold, nullptr);
-    return;
-  }
   btVector3 lo, hi;
   obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
   const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
   lo -= threshold;
   hi += threshold;
+  if (proxy->stage == btDbvtBroadphase::STAGECOUNT) {
+    // Only a pair search files a proxy in the fixed set; keep Bullet's own path.
+    tree.setAabb(proxy, lo, hi, nullptr);
+    return;
+  }
   btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
   if (Intersect(proxy->leaf->volume, box)) {
     // A moving leaf grows by the margin and along its motion, as the
