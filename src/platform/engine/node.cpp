@@ -6,9 +6,6 @@
 namespace {
 // Every world version handed out, across all nodes: versions never repeat.
 std::uint64_t lastVersion = 0;
-// Bumped by every move anywhere; a node validated at the current count has
-// nothing stale above it.
-std::uint64_t moveCount = 1;
 // Bumped whenever the watchers catch up or change: a node told in the
 // current round need not tell its watchers again.
 std::uint64_t watchRound = 1;
@@ -143,7 +140,7 @@ void Node::ForEachInSubtree(const std::function<void(Node&)>& fn) {
 
 void Node::MarkTransformDirty() {
   localChanged_ = true;
-  ++moveCount;
+  ++moveCount_;
   if (watchedBelow_) TellWatchers();
 }
 
@@ -177,8 +174,7 @@ void Node::LeaveTree() {
   leftTree_ = true;
 }
 
-void Node::Validate() const {
-  if (validatedAt_ == moveCount) return;
+void Node::Revalidate() const {
   std::uint64_t seen = 0;
   if (parent_) {
     parent_->Validate();
@@ -189,7 +185,7 @@ void Node::Validate() const {
     parentVersionSeen_ = seen;
     localChanged_ = false;
   }
-  validatedAt_ = moveCount;
+  validatedAt_ = moveCount_;
 }
 
 void Node::SetLocalPosition(Vec3 p) {
@@ -222,44 +218,29 @@ Mat4 Node::LocalMatrix() const {
   return m;
 }
 
-const Mat4& Node::CachedWorldMatrix() const {
-  Validate();
-  if (matrixVersion_ != worldVersion_) {
-    worldMatrix_ = parent_ ? parent_->CachedWorldMatrix() * LocalMatrix() : LocalMatrix();
-    matrixVersion_ = worldVersion_;
-  }
+const Mat4& Node::FreshWorldMatrix() const {
+  worldMatrix_ = parent_ ? parent_->CachedWorldMatrix() * LocalMatrix() : LocalMatrix();
+  matrixVersion_ = worldVersion_;
   return worldMatrix_;
 }
 
 Mat4 Node::WorldMatrix() const { return parent_ ? CachedWorldMatrix() : LocalMatrix(); }
 
-Vec3 Node::Position() const {
-  if (!parent_) return localPosition_;
-  Validate();
-  if (positionVersion_ != worldVersion_) {
-    worldPosition_ = parent_->TransformPoint(localPosition_);
-    positionVersion_ = worldVersion_;
-  }
+Vec3 Node::FreshPosition() const {
+  worldPosition_ = parent_->TransformPoint(localPosition_);
+  positionVersion_ = worldVersion_;
   return worldPosition_;
 }
 
-Quat Node::Rotation() const {
-  if (!parent_) return localRotation_;
-  Validate();
-  if (rotationVersion_ != worldVersion_) {
-    worldRotation_ = parent_->Rotation() * localRotation_;
-    rotationVersion_ = worldVersion_;
-  }
+Quat Node::FreshRotation() const {
+  worldRotation_ = parent_->Rotation() * localRotation_;
+  rotationVersion_ = worldVersion_;
   return worldRotation_;
 }
 
-Vec3 Node::LossyScale() const {
-  if (!parent_) return localScale_;
-  Validate();
-  if (scaleVersion_ != worldVersion_) {
-    worldScale_ = parent_->LossyScale() * localScale_;
-    scaleVersion_ = worldVersion_;
-  }
+Vec3 Node::FreshScale() const {
+  worldScale_ = parent_->LossyScale() * localScale_;
+  scaleVersion_ = worldVersion_;
   return worldScale_;
 }
 

@@ -72,10 +72,25 @@ class Node : public Object {
   void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(math::FromEuler(deg)); }
 
   // --- transform (world) ---
-  Vec3 Position() const;
-  Quat Rotation() const;
+  // A pose read again with nothing moved since is a few compares; these
+  // are read thousands of times a frame (physics, aim, bones), so the
+  // cached path stays in the caller.
+  Vec3 Position() const {
+    if (!parent_) return localPosition_;
+    Validate();
+    return positionVersion_ == worldVersion_ ? worldPosition_ : FreshPosition();
+  }
+  Quat Rotation() const {
+    if (!parent_) return localRotation_;
+    Validate();
+    return rotationVersion_ == worldVersion_ ? worldRotation_ : FreshRotation();
+  }
   Vec3 EulerAngles() const { return math::ToEuler(Rotation()); }
-  Vec3 LossyScale() const;
+  Vec3 LossyScale() const {
+    if (!parent_) return localScale_;
+    Validate();
+    return scaleVersion_ == worldVersion_ ? worldScale_ : FreshScale();
+  }
   void SetPosition(Vec3 p);
   void SetRotation(Quat q);
   void SetEulerAngles(Vec3 deg) { SetRotation(math::FromEuler(deg)); }
@@ -145,8 +160,22 @@ class Node : public Object {
   void MarkTransformDirty();
   void TellWatchers();
   /// Brings the world version up to date, from the ancestors down.
-  void Validate() const;
-  const Mat4& CachedWorldMatrix() const;
+  void Validate() const {
+    if (validatedAt_ != moveCount_) Revalidate();
+  }
+  void Revalidate() const;
+  const Mat4& CachedWorldMatrix() const {
+    Validate();
+    return matrixVersion_ == worldVersion_ ? worldMatrix_ : FreshWorldMatrix();
+  }
+  // The world values recomputed and cached, once Validate has run.
+  const Mat4& FreshWorldMatrix() const;
+  Vec3 FreshPosition() const;
+  Quat FreshRotation() const;
+  Vec3 FreshScale() const;
+  /// Bumped by every move anywhere; a node validated at the current count
+  /// has nothing stale above it.
+  static inline std::uint64_t moveCount_ = 1;
   /// Adds `delta` watchers to this node's count and its ancestors'.
   void CountWatchers(int delta);
   /// Called as a destroyed node leaves its parent: the ancestors stop
