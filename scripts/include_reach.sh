@@ -5,13 +5,20 @@
 #  2. the include graph between the game folders: which folder includes
 #     which, with every file pair, so a knot shows as two-way edges.
 #   bash scripts/include_reach.sh BUILD_DIR [top=40]
-# BUILD_DIR must hold a finished build (gcc writes a .o.d beside each .o).
+# BUILD_DIR must hold a finished build without precompiled headers
+# (-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON; gcc writes a .o.d beside each .o).
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 top="${2:-40}"
 # The sources the build was made from (so a baseline build can be measured
 # from this checkout).
 root="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")"
+# A precompiled header stands in the depfiles for everything it holds, so
+# the library and the tests would seem to include none of it.
+if ! grep -q '^CMAKE_DISABLE_PRECOMPILE_HEADERS:[A-Z]*=ON' "$build/CMakeCache.txt"; then
+  echo "include_reach: configure $build with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON" >&2
+  exit 1
+fi
 python3 - "$build" "$root" "$top" <<'PY'
 import os, re, sys
 from collections import defaultdict
