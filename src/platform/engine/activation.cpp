@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
 
@@ -33,6 +35,9 @@ void Engine::Activate(Component* c) {
   if (!c->created_) {
     c->created_ = true;
     live_.push_back(c);
+    c->liveSeq_ = nextLiveSeq_++;
+    // Routines started before it was created run from now on.
+    if (!c->routines_.empty()) ListForRoutines(c);
     const TypeRegistry::Info* type = TypeRegistry::Get().InfoOf(*c);
     const std::uint8_t hooks = type ? type->hooks : Component::kEveryHook;
     if (hooks & Component::kHookFrame) frameHooked_.push_back(c);
@@ -49,6 +54,15 @@ void Engine::Activate(Component* c) {
       pendingStart_.push_back(Ref<Component>(c));
     }
   }
+}
+
+void Engine::ListForRoutines(Component* c) {
+  if (c->listedForRoutines_) return;
+  c->listedForRoutines_ = true;
+  // Most often the newest: it goes at the back.
+  auto at = std::upper_bound(routined_.begin(), routined_.end(), c->liveSeq_,
+                             [](std::uint64_t seq, const Component* o) { return seq < o->liveSeq_; });
+  routined_.insert(at, c);
 }
 
 void Engine::Deactivate(Component* c) {

@@ -32,6 +32,9 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   if (routine.Done() || IsDestroyed()) return {};
   std::uint64_t id = nextRoutineId++;
   routines_.push_back({id, std::move(routine), false});
+  // The engine steps the routines of created components only; one not
+  // created yet is listed when it is.
+  if (created_ && !listedForRoutines_ && Engine::HasCurrent()) Engine::Current().ListForRoutines(this);
   return {id};
 }
 

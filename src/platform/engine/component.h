@@ -97,6 +97,10 @@ class Component : public Object {
   bool hooksOn_ = false;  // OnEnable ran without a matching OnDisable
   bool steppingRoutines_ = false;
   std::vector<RoutineEntry> routines_;
+  // Its place in the engine's creation order, and whether the engine lists
+  // it among the components that run routines.
+  std::uint64_t liveSeq_ = 0;
+  bool listedForRoutines_ = false;
 };
 
 /// Game scripts derive from Script; it is a Component with the scene

@@ -110,7 +110,7 @@ void Engine::DestroyNow(Object* obj) {
 
 void Engine::ReleaseGraveyard() {
   if (graveyard_.empty()) return;
-  for (auto* list : {&live_, &frameHooked_, &lateFrameHooked_, &physicsStepHooked_})
+  for (auto* list : {&live_, &frameHooked_, &lateFrameHooked_, &physicsStepHooked_, &routined_})
     std::erase_if(*list, [](Component* c) { return c->IsDestroyed(); });
   // Swap out first: destructors must not see a half-cleared list.
   std::vector<std::shared_ptr<Object>> spare;
@@ -170,15 +170,26 @@ void Engine::Tick(float realDt) {
   ForEachLive(frameHooked_, &Component::OnFrame);
   for (auto* s : OrderedSystems())
     if (!gamePaused_ || s->RunsWhilePaused()) s->Frame(time_.deltaTime, time_.unscaledDeltaTime);
-  // 5. routines
+  // 5. routines, in creation order. What is created from here on waits for
+  // the next frame; a component whose first routine starts here runs it in
+  // this pass when it comes later in that order, as a walk of every live
+  // component would.
   {
-    std::size_t n = live_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = live_[i];
+    const std::uint64_t bound = nextLiveSeq_;
+    for (std::size_t i = 0; i < routined_.size(); ++i) {
+      Component* c = routined_[i];
+      if (c->liveSeq_ >= bound) break;
       if (c->IsDestroyed() || c->routines_.empty()) continue;
       if (!c->node_ || !c->node_->IsActive()) continue;
       if (gamePaused_ && !c->RunsWhilePaused()) continue;
+      const std::size_t listed = routined_.size();
       c->StepRoutines(time_.deltaTime, time_.unscaledDeltaTime);
+      // Components listed ahead of it moved it back.
+      if (routined_.size() != listed)
+        i = static_cast<std::size_t>(
+            std::lower_bound(routined_.begin(), routined_.end(), c->liveSeq_,
+                             [](const Component* o, std::uint64_t seq) { return o->liveSeq_ < seq; }) -
+            routined_.begin());
     }
   }
   // 6. tweens and delayed calls

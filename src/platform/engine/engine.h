@@ -169,6 +169,13 @@ class Engine {
   std::unique_ptr<Scene> active_, persistent_, templates_;
   std::map<std::string, Node*> templateByFile_;
   std::vector<Component*> live_;  // created components, in creation order
+  std::uint64_t nextLiveSeq_ = 0;  // the creation order's next number
+  // The created components that have ever started a routine, in creation
+  // order: the routine phase walks these instead of every live component
+  // (a level holds thousands, a handful run routines).
+  std::vector<Component*> routined_;
+  friend class Component;
+  void ListForRoutines(Component* c);
   // The created components whose type has its own of each frame hook, in
   // the same order: most components (colliders, renderers, bones) have none.
   std::vector<Component*> frameHooked_, lateFrameHooked_, physicsStepHooked_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/engine/engine.h"
 #include "support/scene_test.h"
 
@@ -24,6 +27,33 @@ struct Waiter : Component {
     for (;;) {
       ++frames;
       co_await NextFrame{};
+    }
+  }
+};
+
+/// Writes its name each frame its routine runs (and once as it starts).
+struct Stepper : Component {
+  std::vector<std::string>* log = nullptr;
+  Routine Every() {
+    for (;;) {
+      log->push_back(node()->name);
+      co_await NextFrame{};
+    }
+  }
+};
+/// A frame after it starts, starts the routines of two others.
+struct Kicker : Component {
+  std::vector<std::string>* log = nullptr;
+  Stepper *earlier = nullptr, *later = nullptr;
+  void OnStart() override { StartRoutine(Kick()); }
+  Routine Kick() {
+    co_await NextFrame{};
+    earlier->StartRoutine(earlier->Every());
+    later->StartRoutine(later->Every());
+    log->push_back("kick");
+    for (;;) {
+      co_await NextFrame{};
+      log->push_back(node()->name);
     }
   }
 };
@@ -58,4 +88,42 @@ TEST_F(RoutinesInEngine, DeactivatingTheNodeStopsRoutines) {
   Step(2);
   w->node()->SetActive(false);
   EXPECT_EQ(w->RunningRoutines(), 0u);
+}
+
+TEST_F(RoutinesInEngine, RunInCreationOrderWhenEverTheyStarted) {
+  std::vector<std::string> log;
+  auto* earlier = Make("earlier")->AddComponent<Stepper>();
+  auto* kicker = Make("kicker")->AddComponent<Kicker>();
+  auto* later = Make("later")->AddComponent<Stepper>();
+  for (Stepper* s : {earlier, later}) s->log = &log;
+  kicker->log = &log;
+  kicker->earlier = earlier;
+  kicker->later = later;
+  Step(1);  // the kicker starts and waits a frame
+  EXPECT_TRUE(log.empty());
+  Step(1);
+  // A routine's first step runs as it starts; the rest wait for the next frame.
+  EXPECT_EQ(log, (std::vector<std::string>{"earlier", "later", "kick"}));
+  for (int frame = 0; frame < 2; ++frame) {
+    log.clear();
+    Step(1);
+    // The one started last, by a later script, runs first: it was made first.
+    EXPECT_EQ(log, (std::vector<std::string>{"earlier", "kicker", "later"}));
+  }
+}
+
+TEST_F(RoutinesInEngine, StartedBeforeItsNodeIsActiveRunOnceItIs) {
+  Step(1);
+  std::vector<std::string> log;
+  Node* n = Make("sleeper");
+  n->SetActive(false);
+  auto* s = n->AddComponent<Stepper>();
+  s->log = &log;
+  s->StartRoutine(s->Every());
+  EXPECT_EQ(log.size(), 1u);
+  Step(2);
+  EXPECT_EQ(log.size(), 1u);
+  n->SetActive(true);
+  Step(2);
+  EXPECT_EQ(log.size(), 3u);
 }
