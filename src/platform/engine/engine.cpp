@@ -170,10 +170,10 @@ void Engine::Tick(float realDt) {
   ForEachLive(frameHooked_, &Component::OnFrame);
   for (auto* s : OrderedSystems())
     if (!gamePaused_ || s->RunsWhilePaused()) s->Frame(time_.deltaTime, time_.unscaledDeltaTime);
-  // 5. routines, in creation order. What is created from here on waits for
-  // the next frame; a component whose first routine starts here runs it in
-  // this pass when it comes later in that order, as a walk of every live
-  // component would.
+  // 5. routines, in creation order, as a walk of every live component would
+  // visit them. What is created from here on waits for the next frame; a
+  // routine started here is visited when its component comes later in that
+  // order, but waits, as every new routine does, for the next frame.
   {
     const std::uint64_t bound = nextLiveSeq_;
     for (std::size_t i = 0; i < routined_.size(); ++i) {
@@ -184,7 +184,7 @@ void Engine::Tick(float realDt) {
       if (gamePaused_ && !c->RunsWhilePaused()) continue;
       const std::size_t listed = routined_.size();
       c->StepRoutines(time_.deltaTime, time_.unscaledDeltaTime);
-      // Components listed ahead of it moved it back.
+      // Components listed ahead of it during its step moved it down the list.
       if (routined_.size() != listed)
         i = static_cast<std::size_t>(
             std::lower_bound(routined_.begin(), routined_.end(), c->liveSeq_,
