@@ -4,7 +4,9 @@
 #include <array>
 #include <mutex>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "core/asan.h"
+
+#ifdef STILLSHOT_ASAN
 #include <sanitizer/asan_interface.h>
 #define STILLSHOT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define STILLSHOT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
@@ -37,7 +39,7 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef STILLSHOT_ASAN
 constexpr bool kRuns = false;
 #else
 constexpr bool kRuns = true;

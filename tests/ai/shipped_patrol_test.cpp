@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "ai/state_manager.h"
+#include "core/asan.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 #include "support/shipped_game.h"
@@ -33,7 +34,7 @@ class ShippedPatrols : public ShippedGameTest, public ::testing::WithParamInterf
 // Ninety seconds of play on every level is cheap in the plain build only;
 // under the sanitizers a short stretch of the first levels still walks every
 // code path (a level takes seconds to load there).
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef STILLSHOT_ASAN
 constexpr float kPlaySeconds = 12;
 constexpr int kLevelsChecked = 3;
 #else

@@ -7,15 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/asan.h"
 #include "support/program.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define STILLSHOT_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define STILLSHOT_ASAN 1
-#endif
-#endif
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/asan.h"
 #include "support/program.h"
 #include "support/temp_dir.h"
 
@@ -19,8 +20,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const fs::path kFixtures = fs::path(STILLSHOT_TEST_DIR) / "reliability" / "levels";
-
-std::string Flags(const fs::path& data) { return "--headless --fps 60 --data-dir '" + data.string() + "'"; }
 
 bool HasControlBytes(const std::string& s) {
   for (char c : s)
@@ -79,7 +78,7 @@ TEST(BadFiles, UnplayableContentIsAContentErrorNamingTheFileAndPointer) {
     ContentCopy content(c.levels);
     TempDir data("bad-content-data");
     // Far fewer frames than a level that never ends would run: the error comes at load.
-    auto r = program::Run(Flags(data.path()) + " --frames 9000 --content '" + content.root().string() + "'");
+    auto r = program::Run(program::Headless(data.path()) + " --frames 9000 --content '" + content.root().string() + "'");
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("content error:"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
@@ -93,7 +92,7 @@ TEST(BadFiles, ASmallPlayableLevelPassesTheSameRules) {
   // The fixtures above differ from this one by what each breaks.
   ContentCopy content(json::array({"levels/fixture/playable.json:LevelProperties"}));
   TempDir data("bad-content-data");
-  auto r = program::Run(Flags(data.path()) + " --frames 120 --content '" + content.root().string() + "'");
+  auto r = program::Run(program::Headless(data.path()) + " --frames 120 --content '" + content.root().string() + "'");
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(r.output.find("content error"), std::string::npos) << r.output;
 }
@@ -105,20 +104,20 @@ TEST(BadFiles, ALinkOutOfTheContentRootIsRefused) {
   fs::remove(content.root() / "levels" / "l01.json");
   fs::create_symlink(outside.path() / "stolen.json", content.root() / "levels" / "l01.json");
   TempDir data("bad-content-data");
-  auto r = program::Run(Flags(data.path()) + " --frames 600 --content '" + content.root().string() + "'");
+  auto r = program::Run(program::Headless(data.path()) + " --frames 600 --content '" + content.root().string() + "'");
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_NE(r.output.find("levels/l01.json: lies outside the content root"), std::string::npos) << r.output;
 }
 
 TEST(BadFiles, InputScriptsThatNeverEndOrHoldControlBytesAreErrorsNamingTheFile) {
   TempDir dir("bad-script");
-  auto r = program::Run(Flags(dir.path()) + " --frames 10 --input-script /dev/zero");
+  auto r = program::Run(program::Headless(dir.path()) + " --frames 10 --input-script /dev/zero");
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_NE(r.output.find("/dev/zero: larger than 64 MB"), std::string::npos) << r.output;
 
   fs::path script = dir.path() / "esc.txt";
   std::ofstream(script) << "\x1b[2J\x1b[31m 1 press 10 10\n";
-  r = program::Run(Flags(dir.path()) + " --frames 10 --input-script '" + script.string() + "'");
+  r = program::Run(program::Headless(dir.path()) + " --frames 10 --input-script '" + script.string() + "'");
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_NE(r.output.find("esc.txt:1: expected a frame number, got \"\\u001b[2J\\u001b[31m\""), std::string::npos)
       << r.output;
@@ -157,20 +156,12 @@ TEST(BadFiles, DamagedFontsFallBackToTheOtherFaceOrStopTheRun) {
     else
       std::ofstream(fonts.path() / "DejaVuSans-Bold.ttf", std::ios::binary) << noise;
     ::setenv("STILLSHOT_FONT_DIR", fonts.path().c_str(), 1);
-    auto r = program::Run(Flags(data.path()) + " --frames 30");
+    auto r = program::Run(program::Headless(data.path()) + " --frames 30");
     ::unsetenv("STILLSHOT_FONT_DIR");
     EXPECT_EQ(r.code, c.code) << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
   }
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define STILLSHOT_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define STILLSHOT_ASAN 1
-#endif
-#endif
 
 TEST(BadFiles, RunningOutOfMemoryEndsWithAMessageNotACrash) {
 #ifdef STILLSHOT_ASAN
@@ -179,7 +170,7 @@ TEST(BadFiles, RunningOutOfMemoryEndsWithAMessageNotACrash) {
   for (int kb : {40000, 50000, 54000}) {
     SCOPED_TRACE(kb);
     TempDir data("oom-data");
-    auto r = program::Shell("ulimit -v " + std::to_string(kb) + " && exec '" STILLSHOT_BINARY "' " + Flags(data.path()) +
+    auto r = program::Shell("ulimit -v " + std::to_string(kb) + " && exec '" STILLSHOT_BINARY "' " + program::Headless(data.path()) +
                       " --seed 2 --autoplay --levels 1");
     EXPECT_TRUE(r.code == 0 || r.code == 1) << "ended by signal " << r.code - 128 << "\n" << r.output;
     if (r.code == 1) {

@@ -1,9 +1,10 @@
 #include <new>
 
 #include "platform/engine/engine.h"
+#include "core/asan.h"
 #include "core/storage.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef STILLSHOT_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -39,7 +40,7 @@ Husk* TakeHusk(bool branch) {
 }
 
 void PoisonTail(Husk* h, bool poison) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef STILLSHOT_ASAN
   char* tail = reinterpret_cast<char*>(h) + sizeof(Husk);
   if (poison)
     ASAN_POISON_MEMORY_REGION(tail, sizeof(Node) - sizeof(Husk));

@@ -1,6 +1,8 @@
+#include "core/asan.h"
+
 // The GLES driver (Mesa) keeps allocations for the life of the process; the
 // leak checker should look at ours only.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef STILLSHOT_ASAN
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libSDL2\n"
          "leak:libEGL\n"
