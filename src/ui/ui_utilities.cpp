@@ -7,7 +7,6 @@
 #include "platform/ui/ui_system.h"
 
 std::vector<SceneNode> UIUtilities::GetUIObjectsInPointerPos() {
-  Engine& e = Engine::Current();
   return UiSystem::Get().HitTest(Input::Get().PointerPosition());
 }
 

@@ -126,7 +126,7 @@ class AiTest : public SceneTest {
 
   /// The game manager in play, the player at `at` and the registry that
   /// hands the player to the enemies. Enemies come after this.
-  void Setup(Vec3 playerAt) {
+  void StartPlay(Vec3 playerAt) {
     game = Make("GameManager")->AddComponent<GameManager>();
     game->gameStatus = GameManager::GameStatus::PLAY;
     Node* p = Make("Player");
@@ -148,7 +148,7 @@ class AiTest : public SceneTest {
   void Level(Vec3 playerAt) {
     Floor();
     BuildNav();
-    Setup(playerAt);
+    StartPlay(playerAt);
   }
 
   void MovePlayer(Vec3 to) { player->node()->SetPosition(to); }

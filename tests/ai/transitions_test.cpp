@@ -82,7 +82,7 @@ class BehindAWall : public AiTest {
     Wall("East", {half, 0, 0}, {thick, h, 2 * half + thick});
     Wall("West", {-half, 0, 0}, {thick, h, 2 * half + thick});
     BuildNav();
-    Setup({0, 0, 0});
+    StartPlay({0, 0, 0});
     enemy = AddEnemy("Grunt", {0, 0, 9});
   }
   /// Walks until the enemy stands within attack range of the player.

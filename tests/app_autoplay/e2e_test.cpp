@@ -14,6 +14,7 @@
 
 #include "autoplay_fixture.h"
 #include "support/program.h"
+#include "support/sanitizers.h"
 #include "platform/render/picture.h"
 
 namespace {
@@ -32,21 +33,14 @@ struct Outcome {
   std::string out, err;
 };
 
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 Outcome Program(const TempDir& dir, const std::string& args, const std::string& env = "") {
   fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
   std::string cmd = env + " '" + STILLSHOT_BINARY + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
   int status = std::system(cmd.c_str());
   Outcome r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-  r.out = Slurp(out);
-  r.err = Slurp(err);
+  r.out = ReadBytes(out);
+  r.err = ReadBytes(err);
   return r;
 }
 
@@ -54,8 +48,8 @@ Outcome Program(const TempDir& dir, const std::string& args, const std::string& 
 /// game scene lists them.
 std::vector<std::string> AuthoredLevels() {
   const fs::path root = STILLSHOT_DEFAULT_CONTENT;
-  json build = json::parse(Slurp(root / "scenes" / "build.json"));
-  json scene = json::parse(Slurp(root / build["scenes"][1].get<std::string>()));
+  json build = json::parse(ReadBytes(root / "scenes" / "build.json"));
+  json scene = json::parse(ReadBytes(root / build["scenes"][1].get<std::string>()));
   std::vector<std::string> names;
   for (auto& node : scene["nodes"])
     for (auto& c : node.value("components", json::array()))
@@ -63,7 +57,7 @@ std::vector<std::string> AuthoredLevels() {
         for (auto& ref : c["levels"]) {
           std::string file = ref.get<std::string>();
           file = file.substr(0, file.find(':'));
-          names.push_back(json::parse(Slurp(root / file))["name"]);
+          names.push_back(json::parse(ReadBytes(root / file))["name"]);
         }
   return names;
 }
@@ -132,13 +126,17 @@ TEST_P(AutoplaySeeds, WinsEveryLevelWithinThreeTries) {
     EXPECT_LE(fails, 2) << "level " << level << " took more than three tries";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, AutoplaySeeds, testing::Values(2, 3, 4, 5));
+// A seed's outcome is the game's balance, the same in both builds; the
+// sanitizer build plays one of them for what it checks there (memory and
+// undefined behaviour along a whole run), the plain build all four.
+INSTANTIATE_TEST_SUITE_P(Seeds, AutoplaySeeds,
+                         testing::ValuesIn(testenv::kSanitized ? std::vector<int>{2} : std::vector<int>{2, 3, 4, 5}));
 
 TEST(AutoplayEndToEnd, ASeededRunPlaysTheSameTwice) {
   TempDir first, second;
   ASSERT_EQ(Program(first, Bot(first, 3, 3)).code, 0);
   ASSERT_EQ(Program(second, Bot(second, 3, 3)).code, 0);
-  std::string a = Slurp(first.path() / "t.jsonl"), b = Slurp(second.path() / "t.jsonl");
+  std::string a = ReadBytes(first.path() / "t.jsonl"), b = ReadBytes(second.path() / "t.jsonl");
   EXPECT_FALSE(a.empty());
   EXPECT_TRUE(a == b) << "the two traces differ";
 }

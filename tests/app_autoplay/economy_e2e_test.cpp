@@ -15,11 +15,6 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 /// A store in `dir` that starts the game at the first normal level, plus `more` flags.
 void StartAtFirstLevel(const TempDir& dir, const std::string& more = "") {
   auto r = program::Run("--data-dir '" + dir.path().string() + "' --set-int level=3 --set-int tutotialCount=2 " + more);
@@ -48,7 +43,7 @@ TEST(HumanProfile, PlaysTheSameTwicePerSeedAndNotAsTheExpertDoes) {
   for (int i = 0; i < 3; ++i) {
     TempDir dir;
     StartAtFirstLevel(dir);
-    traces[i] = Slurp(Play(dir, runs[i]));
+    traces[i] = ReadBytes(Play(dir, runs[i]));
     ASSERT_FALSE(traces[i].empty());
   }
   EXPECT_TRUE(traces[0] == traces[1]) << "the same seed, the same person";

@@ -35,7 +35,7 @@ float FastestAuthoredBulletSpeed() {
   return fastest;
 }
 
-struct Shot {
+struct WallShot {
   Bullet* bullet = nullptr;
   Node* wall = nullptr;
   std::size_t wallChildren = 0;
@@ -70,7 +70,7 @@ TEST_F(Tunnelling, EveryShotAtTheFastestSpeedStrikesItsThinWallAtAnyTimeScale) {
     time().timeScale = scale;
     time().fixedDeltaTime = 0.02f * scale;
 
-    std::vector<Shot> batchShots;
+    std::vector<WallShot> batchShots;
     for (int i = 0; i < kShotsPerBatch; ++i) {
       // Each shot in a cell of its own, far enough apart that a bullet that
       // passed its wall could only be stopped by flying much further.
@@ -87,15 +87,15 @@ TEST_F(Tunnelling, EveryShotAtTheFastestSpeedStrikesItsThinWallAtAnyTimeScale) {
       wall->node()->SetRotation(math::LookRotation(normal, std::abs(normal.y) < 0.9f ? math::Up() : Vec3(1, 0, 0)));
       wall->node()->layer = kGround;
       float slant = std::abs(glm::dot(dir, normal));
-      Shot s;
+      WallShot s;
       s.wall = wall->node();
       s.distance = distance - kThickness / 2 / slant;
       batchShots.push_back(s);
     }
     Step(1);  // walls into the physics world before anything flies
-    for (Shot& s : batchShots) s.wallChildren = s.wall->ChildCount();
+    for (WallShot& s : batchShots) s.wallChildren = s.wall->ChildCount();
     for (int i = 0; i < kShotsPerBatch; ++i) {
-      Shot& s = batchShots[i];
+      WallShot& s = batchShots[i];
       Vec3 cell{(i % 10) * kCell, (i / 10) * kCell, 0};
       s.bullet = Fire(tpl, cell, s.wall->Position(), 10, speed, 1000, 1000);
     }
@@ -104,10 +104,10 @@ TEST_F(Tunnelling, EveryShotAtTheFastestSpeedStrikesItsThinWallAtAnyTimeScale) {
     const int frames = static_cast<int>(std::ceil(6.f / frameStep)) + 3;
     for (int f = 0; f < frames; ++f) {
       Step(1);
-      if (std::none_of(batchShots.begin(), batchShots.end(), [](const Shot& s) { return s.bullet->IsFlying(); }))
+      if (std::none_of(batchShots.begin(), batchShots.end(), [](const WallShot& s) { return s.bullet->IsFlying(); }))
         break;
     }
-    for (const Shot& s : batchShots) {
+    for (const WallShot& s : batchShots) {
       ++shots;
       bool hitItsWall = !s.bullet->IsFlying() && s.wall->ChildCount() == s.wallChildren + 1 &&
                         s.bullet->DistanceTraveled() < s.distance + frameStep + 1e-3f;
@@ -119,7 +119,7 @@ TEST_F(Tunnelling, EveryShotAtTheFastestSpeedStrikesItsThinWallAtAnyTimeScale) {
       }
     }
     // Clear the batch away so the next one starts in an empty world.
-    for (const Shot& s : batchShots) {
+    for (const WallShot& s : batchShots) {
       engine().DestroyImmediate(s.wall);
       engine().DestroyImmediate(s.bullet->node());
     }

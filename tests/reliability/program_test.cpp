@@ -31,43 +31,6 @@ class Robustness : public ::testing::Test {
   void SetUp() override { ::setenv("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1", 1); }
 };
 
-std::string Flags(const fs::path& data) { return "--headless --fps 60 --data-dir '" + data.string() + "'"; }
-
-bool SanitizerReport(const std::string& text) {
-  return text.find("Sanitizer") != std::string::npos || text.find("runtime error:") != std::string::npos;
-}
-
-/// Follows a trace that is still being written: the complete lines so far
-/// (a torn last line waits for its end).
-class TraceTail {
- public:
-  explicit TraceTail(fs::path file) : file_(std::move(file)) {}
-  const std::vector<json>& Read() {
-    std::ifstream in(file_, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(offset_));
-    std::string more((std::istreambuf_iterator<char>(in)), {});
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = more.find('\n', start)) != std::string::npos; start = nl + 1)
-      lines_.push_back(json::parse(more.substr(start, nl - start)));
-    offset_ += start;
-    return lines_;
-  }
-
- private:
-  fs::path file_;
-  std::size_t offset_ = 0;
-  std::vector<json> lines_;
-};
-
-json Stored(const fs::path& data, std::string* output = nullptr) {
-  auto r = program::Run(Flags(data) + " --print-settings");
-  if (output) *output = r.output;
-  EXPECT_EQ(r.code, 0) << r.output;
-  // Only the JSON object: the leading lines would be warnings.
-  auto brace = r.output.find('{');
-  return brace == std::string::npos ? json() : json::parse(r.output.substr(brace));
-}
-
 struct MonkeyStart {
   const char* name;
   const char* setup;  ///< --set-int flags for the store, or ""
@@ -81,11 +44,11 @@ TEST_F(Robustness, RandomGesturesOverMenusAndPlayEndCleanly) {
     TempDir dir("monkey");
     const fs::path data = dir.path() / "data", trace = dir.path() / "t.jsonl";
     if (*start.setup) {
-      ASSERT_EQ(program::Run(Flags(data) + " " + start.setup).code, 0);
+      ASSERT_EQ(program::Run(program::Headless(data) + " " + start.setup).code, 0);
     }
-    auto r = program::Run(Flags(data) + " --seed 3 --monkey 3 --frames 2000 --trace '" + trace.string() + "'");
+    auto r = program::Run(program::Headless(data) + " --seed 3 --monkey 3 --frames 2000 --trace '" + trace.string() + "'");
     ASSERT_EQ(r.code, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
-    EXPECT_FALSE(SanitizerReport(r.output));
+    EXPECT_FALSE(program::SanitizerReport(r.output));
     auto lines = program::ReadTrace(trace);
     ASSERT_EQ(lines.size(), 2000u);
     std::set<std::string> states;
@@ -98,7 +61,7 @@ TEST_F(Robustness, RandomGesturesOverMenusAndPlayEndCleanly) {
 
 TEST_F(Robustness, MonkeyExcludesTheOtherPointerDrivers) {
   TempDir dir("monkey-flags");
-  EXPECT_NE(program::Run(Flags(dir.path()) + " --monkey 1 --autoplay --frames 5").code, 0);
+  EXPECT_NE(program::Run(program::Headless(dir.path()) + " --monkey 1 --autoplay --frames 5").code, 0);
 }
 
 /// Runs an autoplay game into `trace` and SIGKILLs it once `when` holds for
@@ -116,7 +79,7 @@ std::vector<json> KillAutoplay(const fs::path& data, const fs::path& trace, int 
     _exit(127);
   }
   EXPECT_GT(child, 0);
-  TraceTail tail(trace);
+  program::TraceTail tail(trace);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   int status = 0;
   bool exited = false;
@@ -165,7 +128,7 @@ TEST_F(Robustness, AKilledRunLeavesAStoreThatOpensCleanAndHoldsTheLevelReached) 
     const fs::path trace = dir.path() / ("t" + std::to_string(seed) + ".jsonl");
     auto lines = KillAutoplay(data, trace, seed++, round.when);
     std::string output;
-    json store = Stored(data, &output);
+    json store = program::StoredSettings(data, &output);
     EXPECT_EQ(output.find("damaged"), std::string::npos) << output;
     EXPECT_EQ(output.find("moved"), std::string::npos) << output;
 
@@ -206,10 +169,10 @@ TEST_F(Robustness, ADamagedStoreIsMovedAsideAndTheGameReachesTheMenu) {
     SCOPED_TRACE(d.name);
     TempDir dir("damaged");
     const fs::path data = dir.path() / "data", trace = dir.path() / "t.jsonl";
-    ASSERT_EQ(program::Run(Flags(data) + " --set-int level=7 --set-int tutotialCount=2 --set-float totalMoney=40").code, 0);
+    ASSERT_EQ(program::Run(program::Headless(data) + " --set-int level=7 --set-int tutotialCount=2 --set-float totalMoney=40").code, 0);
     d.spoil(data / "settings.db");
 
-    auto r = program::Run(Flags(data) + " --frames 200 --trace '" + trace.string() + "'");
+    auto r = program::Run(program::Headless(data) + " --frames 200 --trace '" + trace.string() + "'");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("damaged"), std::string::npos) << r.output;
     int aside = 0;
@@ -220,7 +183,7 @@ TEST_F(Robustness, ADamagedStoreIsMovedAsideAndTheGameReachesTheMenu) {
     EXPECT_TRUE(menu);
 
     std::string output;
-    json store = Stored(data, &output);
+    json store = program::StoredSettings(data, &output);
     EXPECT_EQ(output.find("damaged"), std::string::npos) << output;
     EXPECT_EQ(store["level"]["value"], 1);  // a fresh start, not the lost level 7
   }

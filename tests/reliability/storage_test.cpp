@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "support/program.h"
+#include "support/sanitizers.h"
 #include "support/store_file.h"
 #include "support/temp_dir.h"
 
@@ -30,18 +31,6 @@ const std::string kNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 const std::string kGame = Quote(STILLSHOT_BINARY);
-std::string Flags(const fs::path& data) { return "--headless --fps 60 --data-dir " + Quote(data); }
-
-json Stored(const fs::path& data) {
-  auto r = program::Run(Flags(data) + " --print-settings");
-  EXPECT_EQ(r.code, 0) << r.output;
-  auto brace = r.output.find('{');
-  return brace == std::string::npos ? json() : json::parse(r.output.substr(brace));
-}
-
-bool SanitizerReport(const std::string& text) {
-  return text.find("Sanitizer") != std::string::npos || text.find("runtime error:") != std::string::npos;
-}
 
 /// The templates won in a trace, in order, with the level each was won at.
 std::vector<std::pair<std::string, int>> Wins(const std::vector<json>& lines) {
@@ -56,17 +45,6 @@ std::vector<std::pair<std::string, int>> Wins(const std::vector<json>& lines) {
 }
 
 using store_file::WriteLock;
-
-/// The complete lines of a trace that is still being written.
-std::vector<json> TraceSoFar(const fs::path& file) {
-  std::vector<json> out;
-  std::ifstream in(file);
-  std::string all((std::istreambuf_iterator<char>(in)), {});
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = all.find('\n', start)) != std::string::npos; start = nl + 1)
-    out.push_back(json::parse(all.substr(start, nl - start)));
-  return out;
-}
 
 /// The game started with `args` in the background, its output in a file.
 class Game {
@@ -88,8 +66,9 @@ class Game {
   template <class When>
   bool WaitFor(const fs::path& trace, When when, std::chrono::seconds limit = std::chrono::seconds(180)) {
     auto deadline = std::chrono::steady_clock::now() + limit;
+    program::TraceTail tail(trace);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (fs::exists(trace) && when(TraceSoFar(trace))) return true;
+      if (when(tail.Read())) return true;
       int status;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         status_ = status;
@@ -137,7 +116,7 @@ int Count(const std::string& text, const std::string& what) {
 TEST(Storage, ALockedStoreNeverReplaysAWonLevelAndSavesOnceTheLockGoes) {
   TempDir dir("locked");
   const fs::path data = dir.path() / "data", trace = dir.path() / "t.jsonl", out = dir.path() / "out.txt";
-  ASSERT_EQ(program::Run(Flags(data) + " --set-int level=3 --set-int tutotialCount=2 --set-float totalMoney=0").code, 0);
+  ASSERT_EQ(program::Run(program::Headless(data) + " --set-int level=3 --set-int tutotialCount=2 --set-float totalMoney=0").code, 0);
   auto lock = std::make_unique<WriteLock>(data / "settings.db");
   Game game({"--headless", "--fps", "60", "--seed", "2", "--autoplay", "--levels", "3", "--data-dir", data.string(),
              "--trace", trace.string()},
@@ -152,7 +131,7 @@ TEST(Storage, ALockedStoreNeverReplaysAWonLevelAndSavesOnceTheLockGoes) {
   EXPECT_EQ(wins, (std::vector<std::pair<std::string, int>>{{"L01", 3}, {"L02", 4}, {"L03", 5}})) << output;
   EXPECT_EQ(Count(output, "cannot save"), 1) << output;
   EXPECT_NE(output.find("saved again"), std::string::npos) << output;
-  EXPECT_EQ(Stored(data)["level"]["value"], 6);
+  EXPECT_EQ(program::StoredSettings(data)["level"]["value"], 6);
 }
 
 TEST(Storage, AFullDiskNeverReplaysAWonLevelAndSavesOnceThereIsRoom) {
@@ -163,7 +142,7 @@ TEST(Storage, AFullDiskNeverReplaysAWonLevelAndSavesOnceThereIsRoom) {
   fs::create_directories(data);
   // Inside a mount namespace of its own: the game on a 1 MB disk, filled up
   // once the game scene is up and freed after the second win.
-  const std::string game = std::string(STILLSHOT_BINARY) + " " + Flags(data);
+  const std::string game = std::string(STILLSHOT_BINARY) + " " + program::Headless(data);
   const std::string script =
       "mount -t tmpfs -o size=1m tmpfs " + Quote(data) + " || exit 90\n" + game +
       " --set-int level=3 --set-int tutotialCount=2 --set-float totalMoney=0 || exit 91\n" + game +
@@ -193,7 +172,7 @@ struct Placement {
 TEST(Storage, AReadOnlyDirectoryIsPlayedFromItsStoredLevelAndSaysNothingIsSaved) {
   if (::getuid() != 0) GTEST_SKIP() << "needs root to run the game as another user";
   const Placement kPlaces[] = {
-      {"closed cleanly", [](const fs::path& data) { ASSERT_EQ(program::Run(Flags(data) + " --set-int level=4").code, 0); }},
+      {"closed cleanly", [](const fs::path& data) { ASSERT_EQ(program::Run(program::Headless(data) + " --set-int level=4").code, 0); }},
       {"the last run killed (the level only in the log)",
        [](const fs::path& data) {
          pid_t child = fork();
@@ -213,10 +192,10 @@ TEST(Storage, AReadOnlyDirectoryIsPlayedFromItsStoredLevelAndSaysNothingIsSaved)
     SCOPED_TRACE(place.name);
     TempDir dir("readonly");
     const fs::path data = dir.path() / "data", trace = dir.path() / "t.jsonl";
-    ASSERT_EQ(program::Run(Flags(data) + " --set-int level=3 --set-int tutotialCount=2").code, 0);
+    ASSERT_EQ(program::Run(program::Headless(data) + " --set-int level=3 --set-int tutotialCount=2").code, 0);
     place.make(data);
     fs::permissions(dir.path(), fs::perms::all);  // the unprivileged player may write the trace
-    auto r = program::Shell(kNobody + kGame + " " + Flags(data) + " --frames 150 --trace " + Quote(trace));
+    auto r = program::Shell(kNobody + kGame + " " + program::Headless(data) + " --frames 150 --trace " + Quote(trace));
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("progress will not be saved"), std::string::npos) << r.output;
     auto lines = program::ReadTrace(trace);
@@ -251,12 +230,12 @@ TEST(Storage, StoringOrPrintingWhereTheStoreCannotBeUsedFailsWithTheReason) {
     TempDir dir("unusable");
     // The unprivileged player must reach what lies inside; what it may do there is the case's.
     fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    ASSERT_EQ(program::Run(Flags(dir.path() / "data") + " --set-int level=4").code, 0);
+    ASSERT_EQ(program::Run(program::Headless(dir.path() / "data") + " --set-int level=4").code, 0);
     const fs::path data = u.make(dir.path());
-    auto set = program::Shell(kNobody + kGame + " " + Flags(data) + " --set-int level=5");
+    auto set = program::Shell(kNobody + kGame + " " + program::Headless(data) + " --set-int level=5");
     EXPECT_NE(set.code, 0) << set.output;
     EXPECT_NE(set.output.find("--set-int: nothing was stored: "), std::string::npos) << set.output;
-    auto print = program::Shell(kNobody + kGame + " " + Flags(data) + " --print-settings");
+    auto print = program::Shell(kNobody + kGame + " " + program::Headless(data) + " --print-settings");
     if (u.printable) {
       EXPECT_EQ(print.code, 0) << print.output;
       EXPECT_NE(print.output.find("\"value\": 4"), std::string::npos) << print.output;
@@ -268,7 +247,7 @@ TEST(Storage, StoringOrPrintingWhereTheStoreCannotBeUsedFailsWithTheReason) {
   }
   // A fresh directory is no error: there is nothing stored yet.
   TempDir fresh("fresh");
-  auto r = program::Run(Flags(fresh.path()) + " --print-settings");
+  auto r = program::Run(program::Headless(fresh.path()) + " --print-settings");
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(r.output, "{}\n");
 }
@@ -276,22 +255,25 @@ TEST(Storage, StoringOrPrintingWhereTheStoreCannotBeUsedFailsWithTheReason) {
 TEST(Storage, SettingUnderAnotherProgramsLockFailsWithTheReason) {
   TempDir dir("set-locked");
   const fs::path data = dir.path() / "data";
-  ASSERT_EQ(program::Run(Flags(data) + " --set-int level=4").code, 0);
+  ASSERT_EQ(program::Run(program::Headless(data) + " --set-int level=4").code, 0);
   {
     WriteLock lock(data / "settings.db");
-    auto r = program::Run(Flags(data) + " --set-int level=5 --set-float totalMoney=3");
+    auto r = program::Run(program::Headless(data) + " --set-int level=5 --set-float totalMoney=3");
     EXPECT_NE(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("database is locked"), std::string::npos) << r.output;
   }
-  EXPECT_EQ(Stored(data)["level"]["value"], 4);
+  EXPECT_EQ(program::StoredSettings(data)["level"]["value"], 4);
 }
 
 TEST(Storage, TwoGamesStartingOnAFreshDirectoryBothKeepTheirWrites) {
-  for (int round = 0; round < 30; ++round) {
+  // Each round starts five games; a sanitized game starts five times slower,
+  // so the sanitizer build races a third as many rounds.
+  const int rounds = testenv::kSanitized ? 10 : 30;
+  for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     TempDir dir("race");
     const fs::path data = dir.path() / "data";
-    const std::string game = kGame + " " + Flags(data);
+    const std::string game = kGame + " " + program::Headless(data);
     // Settings from two testers' tools and the analytics queue of two games, each pair at once.
     std::ofstream(dir.path() / "race.sh") << game << " --set-int a=1 & a=$!\n"
                                            << game << " --set-int b=2 || exit 89\n"
@@ -303,7 +285,7 @@ TEST(Storage, TwoGamesStartingOnAFreshDirectoryBothKeepTheirWrites) {
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(r.output.find("already exists"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("cannot be opened"), std::string::npos) << r.output;
-    json stored = Stored(data);
+    json stored = program::StoredSettings(data);
     EXPECT_EQ(stored["a"]["value"], 1);
     EXPECT_EQ(stored["b"]["value"], 2);
     sqlite3* db = nullptr;
@@ -352,17 +334,17 @@ TEST(Numbers, ValuesOutOfRangeAreRefusedNamingTheFlagAndTheRange) {
 
 TEST(Numbers, TheEndsOfEachRangeAreTakenExactly) {
   TempDir dir("ends");
-  ASSERT_EQ(program::Run(Flags(dir.path()) + " --set-int high=2147483647 --set-int low=-2147483648 --set-int plus=+5"
+  ASSERT_EQ(program::Run(program::Headless(dir.path()) + " --set-int high=2147483647 --set-int low=-2147483648 --set-int plus=+5"
                                              " --set-float big=3.4e38")
                 .code,
             0);
-  json stored = Stored(dir.path());
+  json stored = program::StoredSettings(dir.path());
   EXPECT_EQ(stored["high"]["value"], 2147483647);
   EXPECT_EQ(stored["low"]["value"], -2147483648LL);
   EXPECT_EQ(stored["plus"]["value"], 5);
   EXPECT_FLOAT_EQ(stored["big"]["value"].get<float>(), 3.4e38f);
-  EXPECT_EQ(program::Run(Flags(dir.path()) + " --seed 18446744073709551615 --frames 1").code, 0);
-  EXPECT_EQ(program::Run(Flags(dir.path()) + " --seed 0 --frames 1").code, 0);
+  EXPECT_EQ(program::Run(program::Headless(dir.path()) + " --seed 18446744073709551615 --frames 1").code, 0);
+  EXPECT_EQ(program::Run(program::Headless(dir.path()) + " --seed 0 --frames 1").code, 0);
 }
 
 struct StoredLevel {
@@ -383,11 +365,11 @@ TEST(Numbers, StoredLevelsAtTheIntLimitsArePlayedWithoutOverflow) {
     SCOPED_TRACE(c.set);
     TempDir dir("limits");
     const fs::path data = dir.path() / "data", trace = dir.path() / "t.jsonl";
-    ASSERT_EQ(program::Run(Flags(data) + " " + c.set).code, 0);
-    auto r = program::Run(Flags(data) + " --seed 1 --trace " + Quote(trace) +
+    ASSERT_EQ(program::Run(program::Headless(data) + " " + c.set).code, 0);
+    auto r = program::Run(program::Headless(data) + " --seed 1 --trace " + Quote(trace) +
                           (c.win ? " --autoplay --levels 1" : " --frames 300"));
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_FALSE(SanitizerReport(r.output)) << r.output;
+    EXPECT_FALSE(program::SanitizerReport(r.output)) << r.output;
     auto lines = program::ReadTrace(trace);
     if (!c.win) {
       EXPECT_EQ(lines.back()["level"], c.level);
@@ -397,7 +379,7 @@ TEST(Numbers, StoredLevelsAtTheIntLimitsArePlayedWithoutOverflow) {
     auto wins = Wins(lines);
     ASSERT_EQ(wins.size(), 1u);
     EXPECT_EQ(wins[0], (std::pair<std::string, int>{c.played, c.level}));
-    const int next = Stored(data)["level"]["value"];
+    const int next = program::StoredSettings(data)["level"]["value"];
     EXPECT_EQ(next, std::min(c.level + 1, 1000000000)) << "the next level, never a wrapped one";
   }
 }
@@ -413,7 +395,7 @@ TEST(Signals, StopSignalsEndTheGameAsClosingTheWindowDoesAndSave) {
     SCOPED_TRACE(stop.name);
     TempDir dir("signal");
     const fs::path data = dir.path() / "data", trace = dir.path() / "t.jsonl", out = dir.path() / "out.txt";
-    ASSERT_EQ(program::Run(Flags(data) + " --set-int level=3 --set-int tutotialCount=2").code, 0);
+    ASSERT_EQ(program::Run(program::Headless(data) + " --set-int level=3 --set-int tutotialCount=2").code, 0);
     Game game({"--headless", "--fps", "60", "--seed", "1", "--autoplay", "--data-dir", data.string(), "--trace",
                trace.string()},
               out);
@@ -428,7 +410,7 @@ TEST(Signals, StopSignalsEndTheGameAsClosingTheWindowDoesAndSave) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal: " << status << "\n" << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_NE(output.find(std::string("stopping on ") + stop.name), std::string::npos) << output;
-    EXPECT_EQ(Stored(data)["level"]["value"], 4) << output;
+    EXPECT_EQ(program::StoredSettings(data)["level"]["value"], 4) << output;
   }
 }
 

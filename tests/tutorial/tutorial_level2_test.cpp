@@ -117,12 +117,12 @@ TEST_F(ClockLevelTest, CollectingTheClockStopsItShrinksItToThePlayerAndSwitchesS
   EXPECT_EQ(log.Count("Time"), 1) << "collected once";
 }
 
-struct Reach {
+struct ClockReach {
   float distance;
   bool picks;
 };
 
-class ClockReachTest : public ClockLevelTest, public ::testing::WithParamInterface<Reach> {};
+class ClockReachTest : public ClockLevelTest, public ::testing::WithParamInterface<ClockReach> {};
 
 TEST_P(ClockReachTest, OnlyStrictlyCloserThanFourAndAHalfCollectsTheClock) {
   Build();
@@ -136,7 +136,7 @@ TEST_P(ClockReachTest, OnlyStrictlyCloserThanFourAndAHalfCollectsTheClock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, ClockReachTest,
-                         ::testing::Values(Reach{4.5f, false}, Reach{4.49f, true}, Reach{7.f, false}));
+                         ::testing::Values(ClockReach{4.5f, false}, ClockReach{4.49f, true}, ClockReach{7.f, false}));
 
 TEST_F(ClockLevelTest, TheTwoTextsKeepTheirRealTimePaceInSlowMotion) {
   Build();

@@ -73,12 +73,12 @@ TEST_F(GunLevelTest, TheUnarmedPlayerGetsTheGunAndTheAimHandPointsAtTheTarget) {
   EXPECT_NEAR(HandOnScreen().y, moved.y, 0.5f);
 }
 
-struct Reach {
+struct GunReach {
   float distance;
   bool picks;
 };
 
-class GunReachTest : public GunLevelTest, public ::testing::WithParamInterface<Reach> {};
+class GunReachTest : public GunLevelTest, public ::testing::WithParamInterface<GunReach> {};
 
 TEST_P(GunReachTest, OnlyStrictlyCloserThanThreeAndAHalfPicksTheGunUp) {
   Build(true);
@@ -91,7 +91,7 @@ TEST_P(GunReachTest, OnlyStrictlyCloserThanThreeAndAHalfPicksTheGunUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, GunReachTest,
-                         ::testing::Values(Reach{3.5f, false}, Reach{3.49f, true}, Reach{6.f, false}));
+                         ::testing::Values(GunReach{3.5f, false}, GunReach{3.49f, true}, GunReach{6.f, false}));
 
 TEST_F(GunLevelTest, TheGunLandsWhereThePlayerStoodWhenItsJumpBegan) {
   Build(true);

@@ -15,7 +15,7 @@ namespace {
 enum class Mood { Calm, Angry };
 STILLSHOT_ENUM(Mood, "Calm", "Angry")
 
-struct Marker : Script {};
+struct Marked : Script {};
 
 struct Tuned : Script {
   struct Aim {
@@ -29,8 +29,8 @@ struct Tuned : Script {
   float speed = 1;
   Mood mood = Mood::Calm;
   SceneNode target;
-  Ref<Marker> marker;
-  std::vector<Ref<Marker>> markers;
+  Ref<Marked> marker;
+  std::vector<Ref<Marked>> markers;
   Aim aim;
   void Reflect(Fields& f) override {
     f("speed", speed);
@@ -41,14 +41,14 @@ struct Tuned : Script {
     f("aim", aim);
   }
 };
-STILLSHOT_COMPONENT(Marker);
+STILLSHOT_COMPONENT(Marked);
 STILLSHOT_COMPONENT(Tuned);
 
 class Authoring : public SceneTest {
  protected:
   Tuned* tuned = Make("tuned")->AddComponent<Tuned>();
   Node* spot = Make("spot");
-  Marker* marker = Make("marked")->AddComponent<Marker>();
+  Marked* marker = Make("marked")->AddComponent<Marked>();
 };
 
 TEST_F(Authoring, SetsValuesEnumsReferencesListsAndNestedFieldsByTheirNames) {

@@ -69,8 +69,8 @@ TEST_F(Clone, CopyKeepsPoseAndActivityAndCanBePlaced) {
 }
 
 namespace {
-enum class Mood { Calm, Angry };
-STILLSHOT_ENUM(Mood, "Calm", "Angry")
+enum class Temper { Calm, Angry };
+STILLSHOT_ENUM(Temper, "Calm", "Angry")
 struct Waypoint {
   Vec3 at{0};
   SceneNode look;
@@ -92,7 +92,7 @@ struct EveryKind : Component {
   Rgba tint{0, 0, 0, 0};
   Quat turn{1, 0, 0, 0};
   LayerMask mask;
-  Mood mood = Mood::Calm;
+  Temper temper = Temper::Calm;
   std::vector<Waypoint> route;
   std::vector<std::vector<float>> grid;
   void Reflect(Fields& f) override {
@@ -105,7 +105,7 @@ struct EveryKind : Component {
     f("tint", tint);
     f("turn", turn);
     f("mask", mask);
-    f("mood", mood);
+    f("temper", temper);
     f("route", route);
     f("grid", grid);
   }
@@ -138,7 +138,7 @@ TEST_F(Clone, EveryFieldKindIsCopiedExactlyAndNestedReferencesAreRemapped) {
   s->tint = {0.1f, 0.2f, 0.3f, 0.4f};
   s->turn = glm::normalize(Quat(0.3f, 0.1f, -0.7f, 0.2f));
   s->mask = LayerMask{0x80000005u};
-  s->mood = Mood::Angry;
+  s->temper = Temper::Angry;
   s->route = {{Vec3(1, 0, 0), SceneNode(eye), {1, 2, 3}}, {Vec3(0, 5, 0), SceneNode(outside), {}}};
   s->grid = {{1.5f}, {}, {2.5f, 3.5f}};
 
@@ -155,7 +155,7 @@ TEST_F(Clone, EveryFieldKindIsCopiedExactlyAndNestedReferencesAreRemapped) {
   EXPECT_EQ(c->tint.a, s->tint.a);
   EXPECT_EQ(c->turn, s->turn) << "a rotation is copied as it is, not through angles";
   EXPECT_EQ(c->mask, s->mask);
-  EXPECT_EQ(c->mood, Mood::Angry);
+  EXPECT_EQ(c->temper, Temper::Angry);
   ASSERT_EQ(c->route.size(), 2u);
   EXPECT_EQ(c->route[0].at, Vec3(1, 0, 0));
   EXPECT_EQ(c->route[0].look.get(), copy->Find("eye"));

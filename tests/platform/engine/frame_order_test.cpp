@@ -62,7 +62,7 @@ class FrameOrder : public SceneTest {
 
 TEST_F(FrameOrder, OneFrameRunsEveryStepInTheDocumentedOrder) {
   engine().System<SpySystem>();
-  auto* p = Make("a")->AddComponent<Probe>("a");
+  Make("a")->AddComponent<Probe>("a");
   Make("r")->AddComponent<RoutineProbe>();
   EXPECT_EQ(journal, (std::vector<std::string>{"a:create"}));
   journal.clear();
@@ -78,7 +78,7 @@ TEST_F(FrameOrder, OneFrameRunsEveryStepInTheDocumentedOrder) {
 }
 
 TEST_F(FrameOrder, PhysicsStepsFollowTheScaledAccumulator) {
-  auto* p = Make("a")->AddComponent<Probe>("a");
+  Make("a")->AddComponent<Probe>("a");
   auto count = [] { return std::count(journal.begin(), journal.end(), std::string("a:physics")); };
   engine().time().timeScale = 1;
   engine().time().fixedDeltaTime = 0.02f;
@@ -95,7 +95,7 @@ TEST_F(FrameOrder, PhysicsStepsFollowTheScaledAccumulator) {
 
 TEST_F(FrameOrder, AllCreatesOfALoadRunBeforeAnyStartAndLateClonesStartNextFrame) {
   auto* a = Make("a")->AddComponent<Probe>("a");
-  auto* b = Make("b")->AddComponent<Probe>("b");
+  Make("b")->AddComponent<Probe>("b");
   Step();
   auto firstStart = std::find(journal.begin(), journal.end(), "a:start");
   auto lastCreate = std::find(journal.begin(), journal.end(), "b:create");
@@ -129,7 +129,7 @@ TEST_F(FrameOrder, InactiveAtLoadCreatesWhenFirstShownAndDisabledGetsNoFrames) {
 }
 
 TEST_F(FrameOrder, QuitRunsOnQuitOfEveryScript) {
-  auto* p = Make("a")->AddComponent<Probe>("a");
+  Make("a")->AddComponent<Probe>("a");
   Step();
   journal.clear();
   engine().Quit();
