@@ -14,7 +14,7 @@ packages=(
   libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev
   libsqlite3-dev libstb-dev fonts-dejavu-core libcli11-dev libopenal-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev llvm-14
+  clang-14 libclang-rt-14-dev llvm-14 lld
   locales
 )
 

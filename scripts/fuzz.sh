@@ -11,7 +11,8 @@
 # timeout-*, oom-*) with the run's log beside it as <target>.log. The corpus
 # grows in build-fuzz/corpus/<target>/ from run to run.
 #
-# Environment: STILLSHOT_FUZZ_BUILD (build directory), STILLSHOT_FUZZ_WORKERS
+# Environment: STILLSHOT_FUZZ_BUILD (build directory; one configured with
+# STILLSHOT_FUZZ=ON is used as it is), STILLSHOT_FUZZ_WORKERS
 # (parallel processes per target, default 1), STILLSHOT_FUZZ_SEED and
 # STILLSHOT_FUZZ_RUNS (a fixed seed and at most that many inputs a target: the
 # same inputs every time, as the test run wants; a slower machine tries a
@@ -25,10 +26,15 @@ findings="$build/findings"
 bash "$here/scripts/deps.sh"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-# Line tables are enough for a finding's stack (see scripts/test.sh).
-CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold \
-  -DSTILLSHOT_FUZZ=ON -DSTILLSHOT_BENCH=OFF >/dev/null
+# A build named by STILLSHOT_FUZZ_BUILD that already has the fuzz targets
+# (the sanitizer build of scripts/test.sh) is used as it is configured;
+# otherwise the build is configured here. Line tables are enough for a
+# finding's stack (see scripts/test.sh).
+if [ -z "${STILLSHOT_FUZZ_BUILD:-}" ] || ! grep -qs '^STILLSHOT_FUZZ:BOOL=ON$' "$build/CMakeCache.txt"; then
+  CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
+    -DSTILLSHOT_FUZZ=ON -DSTILLSHOT_BENCH=OFF >/dev/null
+fi
 cmake --build "$build" -j"$jobs" --target fuzz_content fuzz_input_script
 
 # Seeds are copied fresh each run (flattened: several folders hold the same names).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, then the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzzing run
-# of the content loader and the input-script parser.
+# of the content loader and the input-script parser with the fuzz targets of
+# the sanitizer build.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/deps.sh"
@@ -9,15 +10,23 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 
 # Line tables only (backtraces and profiles still name files and lines),
 # linked with gold: the test builds are CI's largest cost on a small machine.
+# Each test program is built as one translation unit (tests/README.md).
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold -DSTILLSHOT_UNITY_TESTS=ON >/dev/null
 cmake --build "$here/build" -j"$jobs"
 (cd "$here/build" && ctest --output-on-failure -j"$jobs")
 
 # Line tables are all a sanitizer report needs; fuller debug info and the
 # default linker cost a two-core machine minutes over the many test programs.
-cmake -S "$here" -B "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DSTILLSHOT_SANITIZE=ON -DSTILLSHOT_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold >/dev/null
+# Built with clang, whose libFuzzer lets this one build of the game's library
+# serve the tests and the fuzz targets (the library has coverage feedback,
+# the tests do not); a third build of the library would cost a two-core
+# machine a quarter of the run.
+# Linked with clang's own linker: gold warns of every sanitizer check that
+# clang outlines.
+CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DSTILLSHOT_SANITIZE=ON \
+  -DSTILLSHOT_FUZZ=ON -DSTILLSHOT_BENCH=OFF -DSTILLSHOT_UNITY_TESTS=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld >/dev/null
 cmake --build "$here/build-asan" -j"$jobs"
 (cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j"$jobs")
@@ -25,4 +34,5 @@ cmake --build "$here/build-asan" -j"$jobs"
 # Leak checks stay for the longer runs (README, "Fuzzing"): a CI container may
 # not let LeakSanitizer stop the process's threads. A fixed seed and count
 # make this run the same inputs each time; new ground is for the longer runs.
-ASAN_OPTIONS=detect_leaks=0 STILLSHOT_FUZZ_SEED=1 STILLSHOT_FUZZ_RUNS=20000 bash "$here/scripts/fuzz.sh" 60
+ASAN_OPTIONS=detect_leaks=0 STILLSHOT_FUZZ_BUILD="$here/build-asan" STILLSHOT_FUZZ_SEED=1 STILLSHOT_FUZZ_RUNS=20000 \
+  bash "$here/scripts/fuzz.sh" 60
