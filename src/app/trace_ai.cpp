@@ -58,7 +58,7 @@ void ContributeAi(nlohmann::json& j) {
   }
 }
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredAi = [] {
   TraceWriter::AddContributor(ContributeAi);
   return true;
 }();

@@ -16,7 +16,7 @@ void ContributeAudio(nlohmann::json& j) {
   j["voices"] = voices;
 }
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredAudio = [] {
   TraceWriter::AddContributor(ContributeAudio);
   return true;
 }();

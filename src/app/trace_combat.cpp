@@ -102,7 +102,7 @@ void ContributeCombat(nlohmann::json& j) {
   j["shots"] = Shots(bullets);
 }
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredCombat = [] {
   TraceWriter::AddContributor(ContributeCombat);
   return true;
 }();

@@ -25,7 +25,7 @@ void ContributeControl(nlohmann::json& j) {
   }
 }
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredControl = [] {
   TraceWriter::AddContributor(ContributeControl);
   return true;
 }();

@@ -34,7 +34,7 @@ void ContributeFlow(nlohmann::json& j) {
   if (FocusUpgrade* focus = e.FindFirst<FocusUpgrade>()) j["focusLevel"] = focus->Level();
 }
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredFlow = [] {
   TraceWriter::AddContributor(ContributeFlow);
   return true;
 }();

@@ -8,7 +8,7 @@
 STILLSHOT_COMPONENT(HeadExploder);
 
 namespace {
-constexpr float kJitter = 0.05f;
+constexpr float kHeadJitter = 0.05f;
 }
 
 void HeadExploder::ExplodeHead() {
@@ -22,7 +22,7 @@ void HeadExploder::ExplodeHead() {
     // The fragments are triggers while the head is whole, so they must be
     // made solid to bounce off the floor.
     if (auto* c = part->GetComponent<MeshCollider>()) c->SetTrigger(false);
-    blast::Push(part, kJitter);
+    blast::Push(part, kHeadJitter);
     e.Destroy(part, kFragmentLife);
   }
 }

@@ -9,9 +9,9 @@
 STILLSHOT_COMPONENT(TargetHealth);
 
 namespace {
-constexpr float kJitter = 0.1f;
-constexpr float kPieceLifeMin = 3.f;
-constexpr float kPieceLifeMax = 3.5f;
+constexpr float kBodyJitter = 0.1f;
+constexpr float kBodyPieceLifeMin = 3.f;
+constexpr float kBodyPieceLifeMax = 3.5f;
 }  // namespace
 
 void TargetHealth::Reflect(Fields& f) {
@@ -54,7 +54,7 @@ void TargetHealth::Explode(const std::vector<SceneNode>& parts) {
   for (const SceneNode& ref : parts) {
     Node* part = ref.get();
     if (!part) continue;
-    blast::Push(part, kJitter);
-    e.Destroy(part, Random::Range(kPieceLifeMin, kPieceLifeMax));
+    blast::Push(part, kBodyJitter);
+    e.Destroy(part, Random::Range(kBodyPieceLifeMin, kBodyPieceLifeMax));
   }
 }

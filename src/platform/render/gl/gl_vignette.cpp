@@ -9,8 +9,8 @@
 namespace {
 // Distances from the middle (1 at the corners) of the rings: the vignette's
 // smoothstep runs from 0.25 to 1, so the middle inside 0.25 is left alone.
-constexpr float kRings[] = {0.25f, 0.33f, 0.41f, 0.5f, 0.58f, 0.66f, 0.75f, 0.83f, 0.91f, 1.f};
-constexpr int kSegments = 48;
+constexpr float kVignetteRings[] = {0.25f, 0.33f, 0.41f, 0.5f, 0.58f, 0.66f, 0.75f, 0.83f, 0.91f, 1.f};
+constexpr int kVignetteSegments = 48;
 }  // namespace
 
 GlVignette::~GlVignette() {
@@ -25,20 +25,20 @@ bool GlVignette::Init(GlProgramCache* cache) {
   // outer ring's polygon has its corners on the canvas's corners, so its
   // edges bulge past the canvas and clipping trims them to it.
   std::vector<float> verts;
-  constexpr int rings = static_cast<int>(sizeof kRings / sizeof kRings[0]);
-  for (float r : kRings) {
+  constexpr int rings = static_cast<int>(sizeof kVignetteRings / sizeof kVignetteRings[0]);
+  for (float r : kVignetteRings) {
     // An inscribed polygon's edges fall short of the circle: scale out so
     // every edge's middle reaches it.
-    const float out = r / std::cos(3.14159265f / kSegments) / 1.41421356f;
-    for (int s = 0; s <= kSegments; ++s) {
-      const float a = 6.2831853f * (static_cast<float>(s) + 0.5f) / kSegments + 0.785398f;
+    const float out = r / std::cos(3.14159265f / kVignetteSegments) / 1.41421356f;
+    for (int s = 0; s <= kVignetteSegments; ++s) {
+      const float a = 6.2831853f * (static_cast<float>(s) + 0.5f) / kVignetteSegments + 0.785398f;
       verts.insert(verts.end(), {0.5f + std::cos(a) * out, 0.5f + std::sin(a) * out, r});
     }
   }
   std::vector<std::uint16_t> idx;
   for (int ring = 0; ring + 1 < rings; ++ring)
-    for (int s = 0; s < kSegments; ++s) {
-      auto at = [&](int rr, int ss) { return static_cast<std::uint16_t>(rr * (kSegments + 1) + ss); };
+    for (int s = 0; s < kVignetteSegments; ++s) {
+      auto at = [&](int rr, int ss) { return static_cast<std::uint16_t>(rr * (kVignetteSegments + 1) + ss); };
       idx.insert(idx.end(), {at(ring, s), at(ring + 1, s), at(ring + 1, s + 1), at(ring, s), at(ring + 1, s + 1),
                              at(ring, s + 1)});
     }
