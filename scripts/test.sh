@@ -35,8 +35,9 @@ cmake --build "$here/build-asan" -j"$jobs"
 # Leak checks stay for the longer runs (README, "Fuzzing"): a CI container may
 # not let LeakSanitizer stop the process's threads. A fixed seed and count
 # make this run the same inputs each time; new ground is for the longer runs.
-# The sanitizer build keeps its assertions, which slow the content loader to
-# a third of an optimised build's pace; two minutes a target (the input
-# script target ends its 20,000 inputs in seconds) buy part of that back.
+# The sanitizer build (assertions on, the fuzz targets unoptimised) runs the
+# content loader at a third of an optimised build's pace; two minutes a
+# target (the input script target ends its 20,000 inputs in seconds) buy
+# part of that back.
 ASAN_OPTIONS=detect_leaks=0 STILLSHOT_FUZZ_BUILD="$here/build-asan" STILLSHOT_FUZZ_SEED=1 STILLSHOT_FUZZ_RUNS=20000 \
   bash "$here/scripts/fuzz.sh" 120
