@@ -10,14 +10,16 @@ stillshot_binary() {
   local here jobs dir
   here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
   jobs="$(nproc 2>/dev/null || echo 2)"
-  local flags=()
+  local flags=() cc=()
   case "$1" in
-    asan) dir="$here/build-asan"; flags=(-DCMAKE_BUILD_TYPE=Debug -DSTILLSHOT_SANITIZE=ON -DSTILLSHOT_BENCH=OFF) ;;
+    # The same compiler as scripts/test.sh's sanitizer build, which shares the directory.
+    asan) dir="$here/build-asan"; cc=(CC=clang-14 CXX=clang++-14)
+          flags=(-DCMAKE_BUILD_TYPE=Debug -DSTILLSHOT_SANITIZE=ON -DSTILLSHOT_BENCH=OFF) ;;
     rel) dir="$here/build"; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
     *) echo "stillshot_binary: asan or rel, not '$1'" >&2; return 2 ;;
   esac
   bash "$here/scripts/deps.sh" >&2
-  cmake -S "$here" -B "$dir" "${flags[@]}" >/dev/null
+  env "${cc[@]}" cmake -S "$here" -B "$dir" "${flags[@]}" >/dev/null
   cmake --build "$dir" -j"$jobs" --target stillshot >&2
   echo "$dir/stillshot"
 }
