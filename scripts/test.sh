@@ -13,7 +13,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 # Each folder of the library and each test program is built as one
 # translation unit (tests/README.md).
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold -DSTILLSHOT_UNITY=ON >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold -DSTILLSHOT_BY_FOLDER=ON >/dev/null
 cmake --build "$here/build" -j"$jobs"
 (cd "$here/build" && ctest --output-on-failure -j"$jobs")
 
@@ -26,7 +26,7 @@ cmake --build "$here/build" -j"$jobs"
 # Linked with clang's own linker: gold warns of every sanitizer check that
 # clang outlines.
 CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DSTILLSHOT_SANITIZE=ON \
-  -DSTILLSHOT_FUZZ=ON -DSTILLSHOT_BENCH=OFF -DSTILLSHOT_UNITY=ON \
+  -DSTILLSHOT_FUZZ=ON -DSTILLSHOT_BENCH=OFF -DSTILLSHOT_BY_FOLDER=ON \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld >/dev/null
 cmake --build "$here/build-asan" -j"$jobs"
 (cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
