@@ -12,6 +12,7 @@
 #include "combat/player_attack.h"
 #include "combat/shotgun.h"
 #include "combat/weapon_type.h"
+#include "core/math.h"
 #include "health/health.h"
 #include "platform/engine/engine.h"
 #include "platform/nav/navigation.h"
@@ -59,8 +60,6 @@ constexpr float kStride = 5.f;
 /// The human profile reacts afresh to a target out of sight this long (real seconds).
 constexpr double kSightLapse = 0.4;
 
-float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 /// Where the player's bullets start: the current weapon's muzzle, or the eye.
 Vec3 MuzzleOf(WeaponType* weapon, const Camera& camera) {
   Node* muzzle = nullptr;
@@ -103,7 +102,7 @@ void Autoplay::PlayLevel() {
   if (finger_.Busy()) return;
   Vec3 at = player->Position();
   if (pickup) {
-    goalDistance_ = FlatDistance(at, *pickup);
+    goalDistance_ = math::FlatDistance(at, *pickup);
     WalkTo(*player, *camera, *pickup);
     return;
   }
@@ -121,9 +120,9 @@ void Autoplay::PlayLevel() {
     return;
   }
   auto nearest = std::min_element(targets.begin(), targets.end(), [&](const auto& a, const auto& b) {
-    return FlatDistance(at, a.feet) < FlatDistance(at, b.feet);
+    return math::FlatDistance(at, a.feet) < math::FlatDistance(at, b.feet);
   });
-  float distance = FlatDistance(at, nearest->feet);
+  float distance = math::FlatDistance(at, nearest->feet);
   goalDistance_ = distance;
   if (distance < kTooClose) {
     // Never walk into an enemy: step back until it can be seen again.
@@ -280,7 +279,7 @@ bool Autoplay::HumanHolds(const SceneNode& chosen) {
 
 bool Autoplay::HeldFire(const AutoplayTarget& target, Vec3 at) const {
   for (const auto& h : heldFire_)
-    if (h.target == target.root && FlatDistance(at, h.from) < kCloserBy) return true;
+    if (h.target == target.root && math::FlatDistance(at, h.from) < kCloserBy) return true;
   return false;
 }
 
@@ -289,7 +288,7 @@ void Autoplay::WalkTo(Node& player, const Camera& camera, Vec3 goal) {
   // Blocked: the stick is held but the player hardly gets anywhere.
   if (finger_.Steering() && frame_ >= sidestepUntil_) {
     float expected = kStride * engine_.time().deltaTime;
-    if (FlatDistance(at, lastPlayerPos_) < expected * kBlockedShare) {
+    if (math::FlatDistance(at, lastPlayerPos_) < expected * kBlockedShare) {
       if (blockedSince_ < 0) blockedSince_ = frame_;
     } else {
       blockedSince_ = -1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math.h"
 #include "platform/engine/node.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
@@ -19,7 +20,6 @@ const float kHalfExtents[3] = {2.f, 4.f, 2.f};
 /// A corner closer than this (flat) is reached; the next one is the aim.
 constexpr float kReached = 0.35f;
 
-float GroundDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 }  // namespace
 
 void AutoplayRoute::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
@@ -88,7 +88,7 @@ std::optional<Vec3> AutoplayRoute::NextCorner(const NavMesh& mesh, Vec3 from, Ve
     return std::nullopt;
   for (int i = 0; i < cornerCount; ++i) {
     Vec3 c(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
-    if (GroundDistance(c, from) > kReached || i == cornerCount - 1) return c;
+    if (math::FlatDistance(c, from) > kReached || i == cornerCount - 1) return c;
   }
   return std::nullopt;
 }

@@ -45,6 +45,8 @@ inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; 
 /// Length that never produces NaN.
 inline float Length(Vec3 v) { return std::sqrt(glm::dot(v, v)); }
 inline float Distance(Vec3 a, Vec3 b) { return Length(a - b); }
+/// Distance on the ground plane (height left out).
+inline float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 /// Unit vector, or zero for a vector too short to have a direction (never NaN).
 inline Vec3 SafeNormalize(Vec3 v) {
