@@ -26,6 +26,7 @@
 #include "platform/engine/node.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/shape.h"
+#include "platform/physics/sphere_sweep.h"
 
 class Collider;
 class CharacterController;
@@ -59,6 +60,7 @@ struct ColliderRec {
   Collider* collider = nullptr;            // unregistered in its OnDisable, so never dangling
   CharacterController* controller = nullptr;  // the same object when it is a controller
   ScaledShape shape;
+  shape::SweepTarget sweep;  // the shape as sphere casts meet it
   Vec3 center{0};  // as authored, in the node's local units
   bool upright = false;
   Vec3 scale{1};

@@ -406,14 +406,26 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
   SphereCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, origin + dir * length, radius);
   float deepest = -std::numeric_limits<float>::infinity();
-  // As btCollisionWorld::convexSweepTest tests each candidate.
+  // As btCollisionWorld::convexSweepTest tests each candidate, with the
+  // primitives' answers worked out in closed form.
   WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
     if (TakeFromInside(*this, cb, proxy, insideTag, origin, radius, dir, deepest)) return true;
     if (cb.m_closestHitFraction == 0) return !insideTag.empty();
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (cb.needsCollision(proxy))
+    if (!cb.needsCollision(proxy)) return true;
+    auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
+    if (rec->sweep.core == shape::SweepTarget::Core::None) {
       btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb,
                                           0.f);
+      return true;
+    }
+    auto contact = shape::SweepSphere(rec->sweep, rec->ToLocal(origin), rec->ToLocal(cb.to), radius);
+    if (!contact || contact->fraction >= cb.m_closestHitFraction) return true;
+    const Vec3 normal = rec->rotation * contact->normal;
+    const Vec3 centre = origin + (cb.to - origin) * contact->fraction;
+    btCollisionWorld::LocalConvexResult result(obj, nullptr, ToBt(normal), ToBt(centre - normal * radius),
+                                               contact->fraction);
+    cb.addSingleResult(result, true);
     return true;
   });
   if (!cb.best) return std::nullopt;

@@ -162,6 +162,7 @@ void WorldImpl::RebuildProxy(ColliderRec& r) {
   oldShape.reset();
   ++r.generation;
   r.shapeDirty = false;
+  r.sweep = r.btShape ? shape::SweepTargetOf(r.shape, r.btShape->getMargin()) : shape::SweepTarget{};
   if (!r.btShape) return;  // an empty mesh: nothing to hit
   r.object = std::make_unique<btCollisionObject>();
   r.object->setCollisionShape(r.btShape.get());

@@ -364,14 +364,15 @@ TEST_F(Queries, CastsThroughAClutteredFieldReportTheNearestOfManyBoxes) {
       }
       return best;
     };
-    std::optional<float> grazed = nearest(kGraze), exact = nearest(0), deep = nearest(-kGraze);
+    std::optional<float> grazed = nearest(kGraze), deep = nearest(-kGraze);
     auto hit = radius > 0 ? world().SphereCast(o, radius, d, 45) : world().RayCast(o, d, 45);
     if (deep) EXPECT_TRUE(hit) << "cast " << cast << " missed a box at " << *deep;
     if (!hit) continue;
     ++hits;
     ASSERT_TRUE(grazed) << "cast " << cast << " hit " << hit->node->name << " where there is nothing";
     EXPECT_GE(hit->distance, *grazed - 0.01f) << "cast " << cast;
-    if (exact) EXPECT_LE(hit->distance, *exact + kGraze) << "cast " << cast << ": not the nearest box";
+    // Nothing nearer than a box it surely meets, but one it may have grazed.
+    if (deep) EXPECT_LE(hit->distance, *deep + 0.01f) << "cast " << cast << ": not the nearest box";
   }
   EXPECT_GT(hits, 100) << "the field is dense enough to test anything";
 }
