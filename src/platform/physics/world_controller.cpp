@@ -71,7 +71,7 @@ std::optional<WorldImpl::SweepHit> WorldImpl::SweepSolid(const btConvexShape& sh
 }
 
 MoveOutcome WorldImpl::MoveController(CharacterController& cc, Vec3 motion) {
-  Sync();
+  SyncForQuery();
   ColliderRec* rec = cc.rec_;
   MoveOutcome out;
   if (!rec || !rec->object) return out;

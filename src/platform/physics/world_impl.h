@@ -95,6 +95,7 @@ struct BodyRec {
   bool dirty = true;
   bool inWorld = false;
   bool partsMoved = false;
+  bool followPending = false;  // in WorldImpl::followers
   bool dynamic = false;  // as built
   Vec3 force{0};  // Force and Acceleration modes wait here for the next step
 
@@ -167,6 +168,11 @@ struct WorldImpl {
   /// capacity from frame to frame.
   std::vector<NodeWatch*> syncBatch;
   std::vector<BodyRec*> syncPartsMoved;
+  /// Kinematic bodies that touch nothing (a living rig's bones) whose nodes
+  /// moved since their last placement. Only a step reads their poses (for the
+  /// velocity they have when they turn dynamic), and queries never meet
+  /// them, so a query's sync leaves them here for the next full one.
+  std::vector<BodyRec*> followers;
   struct Ordered {
     int depth;
     std::size_t seq;
@@ -203,10 +209,15 @@ struct WorldImpl {
   void DropIfUnused(NodeWatch& w);
 
   // ---- keeping up with the scene (world_sync.cpp) ----
-  void Sync();
+  /// Everything moved since the last sync, for a step or a body's own pose.
+  void Sync() { Sync(true); }
+  /// What a query can meet: all but the bodies that touch nothing.
+  void SyncForQuery() { Sync(false); }
+  void Sync(bool followers);
   void SyncStructure();
   /// Places what moved; true when that calls for another structure pass.
-  bool SyncTransforms();
+  bool SyncTransforms(bool followers);
+  void PlaceFollower(BodyRec& b);
   void RebuildProxy(ColliderRec& r);
   void PlaceProxy(ColliderRec& r);
   void FileProxy(ColliderRec& r);

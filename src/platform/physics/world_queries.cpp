@@ -369,7 +369,7 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
                                       const Node* ignoreRoot, std::string_view insideTag) {
   Vec3 dir = math::SafeNormalize(direction);
   if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
-  Sync();
+  SyncForQuery();
   float length = std::isfinite(maxDistance) ? maxDistance : UnlimitedLength(origin);
   Vec3 to = origin + dir * length;
   RayCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, to);
@@ -399,7 +399,7 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   if (!(radius > 0)) return RayCast(origin, direction, maxDistance, mask, ignoreRoot, insideTag);
   Vec3 dir = math::SafeNormalize(direction);
   if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
-  Sync();
+  SyncForQuery();
   float length = std::isfinite(maxDistance) ? maxDistance : UnlimitedLength(origin);
   btSphereShape sphere(radius);
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));
@@ -439,7 +439,7 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
 }
 
 void WorldImpl::CollectTriangles(LayerMask mask, std::vector<Vec3>& vertices, std::vector<int>& indices) {
-  Sync();
+  SyncForQuery();
   for (auto& r : colliders) {
     if (!r->Solid() || r->controller || !r->object) continue;
     if (!mask.Contains(r->collider->node()->layer)) continue;

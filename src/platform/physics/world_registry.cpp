@@ -76,6 +76,7 @@ void WorldImpl::Remove(RigidBody* b) {
     if (rec->inWorld) world->removeRigidBody(rec->rb.get());
   }
   Unwatch(rec);
+  if (rec->followPending) std::erase(followers, rec);
   b->rec_ = nullptr;
   std::erase_if(bodies, [rec](const std::unique_ptr<BodyRec>& r) { return r.get() == rec; });
   structureDirty = true;

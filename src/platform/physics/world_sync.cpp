@@ -116,11 +116,26 @@ btTransform BodyRec::BodyPoseFromNode() const {
   return NodePose(*body->node()) * btTransform(btQuaternion::getIdentity(), ToBt(comLocal));
 }
 
-void WorldImpl::Sync() {
+void WorldImpl::Sync(bool withFollowers) {
   for (int pass = 0; pass < 4; ++pass) {
     if (structureDirty) SyncStructure();
-    if (!SyncTransforms()) break;
+    if (!SyncTransforms(withFollowers)) break;
   }
+  if (!withFollowers) return;
+  for (BodyRec* b : followers) {
+    b->followPending = false;
+    PlaceFollower(*b);
+  }
+  followers.clear();
+}
+
+void WorldImpl::PlaceFollower(BodyRec& b) {
+  if (!b.rb || !b.inWorld) return;
+  const std::uint64_t v = b.body->node()->TransformVersion();
+  if (v == b.version) return;
+  b.version = v;
+  // Bullet derives a kinematic body's velocity from this move at the next step.
+  b.rb->setWorldTransform(b.BodyPoseFromNode());
 }
 
 BodyRec* WorldImpl::OwnerOf(const ColliderRec& r) const {
@@ -376,7 +391,7 @@ void WorldImpl::UpdateParts(BodyRec& b) {
   }
 }
 
-bool WorldImpl::SyncTransforms() {
+bool WorldImpl::SyncTransforms(bool withFollowers) {
   bool again = false;
   // The two lists trade buffers, so steady play never grows either.
   std::vector<NodeWatch*>& batch = syncBatch;
@@ -407,6 +422,15 @@ bool WorldImpl::SyncTransforms() {
   for (NodeWatch* w : batch)
     for (BodyRec* b : w->bodies) {
       if (!b->rb || !b->inWorld) continue;
+      if (!b->dynamic && b->rb->getActivationState() == DISABLE_SIMULATION) {
+        if (withFollowers) {
+          PlaceFollower(*b);
+        } else if (!b->followPending) {
+          b->followPending = true;
+          followers.push_back(b);
+        }
+        continue;
+      }
       Node* n = b->body->node();
       std::uint64_t v = n->TransformVersion();
       if (v == b->version) continue;
@@ -415,7 +439,7 @@ bool WorldImpl::SyncTransforms() {
       if (!b->dynamic) {
         // Bullet derives a kinematic body's velocity from this move at the next step.
         b->rb->setWorldTransform(pose);
-        if (b->rb->getActivationState() != DISABLE_SIMULATION) world->updateSingleAabb(b->rb.get());
+        world->updateSingleAabb(b->rb.get());
       } else if (Differs(pose, b->rb->getWorldTransform())) {
         // Someone moved a dynamic body's node by hand: teleport it there.
         b->rb->setWorldTransform(pose);

@@ -230,3 +230,36 @@ TEST_F(Bodies, AKinematicPartCarriedByAnimationKeepsItsSpeedWhenItGoesLimp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Bodies, ALimbsBodyLeavesItsAnimationAtTheSpeedItMoved) {
+  // A living rig's bone: a kinematic body with no solid collider, carried
+  // 3 m/s along X and turning about Y at 2 rad/s, with casts asked between
+  // its moves as the frame's scripts ask them. Once it turns dynamic it
+  // keeps the motion it had.
+  Floor();
+  Node* bone = Make("Bone");
+  bone->SetPosition({0, 2, 0});
+  auto* limb = bone->AddComponent<CapsuleCollider>();
+  limb->SetTrigger(true);
+  auto* body = bone->AddComponent<RigidBody>();
+  body->SetKinematic(true);
+  body->SetUseGravity(false);
+  // A frame a physics step long, so each move is one step's.
+  const float dt = engine().time().fixedDeltaTime;
+  Step(1, dt);
+  for (int i = 1; i <= 30; ++i) {
+    bone->SetPosition({3 * dt * i, 2, 0});
+    world().SphereCast({-5, 2, 0}, 0.01f, {1, 0, 0}, 20.f);
+    bone->SetRotation(math::FromEuler({0, glm::degrees(2 * dt * i), 0}));
+    world().RayCast({-5, 2, 0}, {1, 0, 0});
+    Step(1, dt);
+  }
+  body->SetKinematic(false);
+  Step(1, dt);
+  EXPECT_NEAR(body->velocity().x, 3.f, 0.15f);
+  EXPECT_NEAR(body->angularVelocity().y, 2.f, 0.1f);
+}
+
+}  // namespace
