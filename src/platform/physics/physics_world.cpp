@@ -46,6 +46,7 @@ WorldImpl::~WorldImpl() {
   watches.clear();
   moved.clear();
   joints.clear();
+  followers.clear();
   bodies.clear();
   colliders.clear();
   queryWorld.reset();
