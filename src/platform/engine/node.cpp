@@ -9,7 +9,22 @@ std::uint64_t lastVersion = 0;
 // Bumped whenever the watchers catch up or change: a node told in the
 // current round need not tell its watchers again.
 std::uint64_t watchRound = 1;
+// Every reach version handed out.
+std::uint64_t lastReach = 0;
+// A reach grows by this much more than asked, so that a node set again and
+// again to about the same place (a hand held at the shoulder from world
+// coordinates) does not tell its ancestors every time.
+constexpr float kReachHeadroom = 1e-3f;
+
+float MaxAbs(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 }
+
+void Node::ReachGrew(Node* from) {
+  const std::uint64_t v = ++lastReach;
+  for (Node* n = from; n; n = n->parent_) n->reachVersion_ = v;
+}
+
+float Node::ScaleReach() const { return std::max(scaleReach_, MaxAbs(localScale_)); }
 
 void Node::WatchersCaughtUp() { ++watchRound; }
 
@@ -105,8 +120,10 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
       n->watchedBelow_ -= watched;
       if (n->leftTree_) break;
     }
+  ReachGrew(parent_);
   leftTree_ = false;
   parent_ = parent;
+  ReachGrew(parent_);
   if (watched)
     for (Node* n = parent_; n; n = n->parent_) {
       n->watchedBelow_ += watched;
@@ -191,6 +208,11 @@ void Node::Revalidate() const {
 void Node::SetLocalPosition(Vec3 p) {
   if (p == localPosition_) return;
   localPosition_ = p;
+  if (const float length = math::Length(p); length > offsetReach_) {
+    offsetReach_ = length + kReachHeadroom;
+    // Where a node sits moves what hangs from it, not how far that reaches from it.
+    ReachGrew(parent_);
+  }
   MarkTransformDirty();
 }
 void Node::SetLocalRotation(Quat q) {
@@ -202,6 +224,10 @@ void Node::SetLocalRotation(Quat q) {
 void Node::SetLocalScale(Vec3 s) {
   if (s == localScale_) return;
   localScale_ = s;
+  if (const float largest = MaxAbs(s); largest > scaleReach_) {
+    scaleReach_ = largest * (1 + kReachHeadroom);
+    ReachGrew(this);
+  }
   MarkTransformDirty();
 }
 

@@ -118,6 +118,18 @@ class Node : public Object {
     Validate();
     return worldVersion_;
   }
+  /// How far the subtree can reach from this node: a number that changes
+  /// when a node below this one has its local position set longer than its
+  /// OffsetReach, or joins or leaves, or when this node or one below has its
+  /// local scale set larger than its ScaleReach. While it holds, no point of
+  /// the subtree lies farther from this node than those reaches allow,
+  /// however the joints between turn: what a bound about a rig relies on.
+  /// (Unique across nodes.)
+  std::uint64_t ReachVersion() const { return reachVersion_; }
+  /// No longer than this, the local position, while ReachVersion holds.
+  float OffsetReach() const { return std::max(offsetReach_, math::Length(localPosition_)); }
+  /// No larger than this, any component of the local scale, likewise.
+  float ScaleReach() const;
   /// The one watcher told of this node's moves (none: nobody). Its owner
   /// clears it before the watcher goes; clones do not inherit it. A move
   /// reaches only the watched nodes of the mover's subtree.
@@ -181,6 +193,8 @@ class Node : public Object {
   /// Called as a destroyed node leaves its parent: the ancestors stop
   /// counting its watchers, and later changes below it stop climbing here.
   void LeaveTree();
+  /// The reach from `from` and its ancestors grew: they take a new version.
+  static void ReachGrew(Node* from);
   void AttachComponent(std::shared_ptr<Component> c);
   static constexpr std::size_t kComponentRoom = 4;
 
@@ -197,6 +211,8 @@ class Node : public Object {
   std::uint32_t watchedBelow_ = 0;  // watchers in this subtree, this node's included
   std::uint64_t toldAt_ = 0;  // the watchers' round in which this subtree's watchers were last told
   bool leftTree_ = false;
+  std::uint64_t reachVersion_ = 0;
+  float offsetReach_ = 0, scaleReach_ = 0;
   // Moves are lazy: a move flags the node and bumps one global count of
   // moves; nothing below it is touched. A read validates the ancestors (at
   // once when no move happened since this node was last validated), takes

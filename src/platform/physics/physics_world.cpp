@@ -47,6 +47,9 @@ WorldImpl::~WorldImpl() {
   moved.clear();
   joints.clear();
   followers.clear();
+  for (auto& rig : rigs)
+    if (rig->leaf) rigTree.remove(rig->leaf);
+  rigs.clear();
   bodies.clear();
   colliders.clear();
   queryWorld.reset();

@@ -55,6 +55,7 @@ inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z
 inline btTransform ToBt(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
 
 struct BodyRec;
+struct RigRec;
 
 struct ColliderRec {
   Collider* collider = nullptr;            // unregistered in its OnDisable, so never dangling
@@ -70,6 +71,7 @@ struct ColliderRec {
   bool inWorld = false;  // the proxy is in the query world
   std::unique_ptr<btCollisionObject> blocker;  // its twin in the dynamics world while it blocks bodies
   BodyRec* owner = nullptr;  // the body that carries it, for solid colliders
+  RigRec* rig = nullptr;  // the rig whose casts place it, for a rig's triggers
   std::uint64_t version = 0;  // node transform version at the last placement
   std::uint64_t generation = 0;  // counts shape rebuilds
   bool shapeDirty = true;
@@ -100,6 +102,26 @@ struct BodyRec {
   Vec3 force{0};  // Force and Acceleration modes wait here for the next step
 
   btTransform BodyPoseFromNode() const;
+};
+
+/// The triggers of one rig (a living enemy's limbs and what it holds): they
+/// move every frame and only casts meet them, and most casts pass far from
+/// most rigs. So a sync does not place them; it moves one bound about the
+/// rig's anchor (the topmost node of theirs that carries a rigid body, a
+/// skeleton's hips), which holds them however the rig turns its joints, and
+/// a cast places the rigs whose bounds it comes into before it looks. A rig
+/// whose reach grew (a limb moved out rather than turned, a scale grew, a
+/// node joined or left) is placed at once and its bound measured again.
+struct RigRec {
+  Node* anchor = nullptr;  // non-owning; the rigs are rebuilt with every structure pass
+  std::vector<ColliderRec*> members;
+  float radius = 0;  // of the bound about the anchor, world units
+  std::uint64_t reach = 0;  // the anchor's reach version when it was measured
+  Vec3 scale{1};  // and its scale
+  bool stale = true;  // some member may not be where its node is
+  std::uint64_t seenAt = 0;  // the sync that last looked at it
+  bool eager = false;  // its reach changed: placed at once in that sync
+  btDbvtNode* leaf = nullptr;  // its bound in WorldImpl::rigTree
 };
 
 struct JointRec {
@@ -160,6 +182,11 @@ struct WorldImpl {
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<std::unique_ptr<JointRec>> joints;
+  std::vector<std::unique_ptr<RigRec>> rigs;
+  /// The rigs' bounds, for the casts to find the rigs they come near.
+  btDbvt rigTree;
+  std::uint64_t syncCount = 0;
+  std::vector<RigRec*> rigsMoved;
   bool structureDirty = false;
   /// Watches by node, and those whose node moved since the last sync.
   std::unordered_map<const Node*, std::unique_ptr<NodeWatch>> watches;
@@ -226,6 +253,17 @@ struct WorldImpl {
   BodyRec* OwnerOf(const ColliderRec& r) const;
   void RebuildBody(BodyRec& b);
   void RemoveConstraint(JointRec& j);
+  /// The rigs again, from which triggers hang below which bodies.
+  void BuildRigs();
+  /// Measures the rig's bound again; false when a member no longer hangs
+  /// below the anchor (the structure changed).
+  bool MeasureRig(RigRec& rig);
+  void MoveRigBound(RigRec& rig);
+  /// Places every member not where its node is.
+  void PlaceRig(RigRec& rig);
+  /// Places the rigs whose bounds a cast from `from` along `span` (to
+  /// `from + span`), fattened by `radius`, comes into.
+  void PlaceRigsNear(Vec3 from, Vec3 span, float radius);
   void BuildJoint(JointRec& j);
   void UpdateParts(BodyRec& b);
 

@@ -18,6 +18,8 @@ namespace physics_detail {
 bool WorldImpl::Accepts(const btCollisionObject* obj, LayerMask mask, bool triggers, const Node* ignore) const {
   if (!obj || obj->getUserIndex() != kUserProxy) return false;
   auto* r = static_cast<const ColliderRec*>(obj->getUserPointer());
+  // A rig no cast came near since it moved: its proxies lie where it was.
+  if (r->rig && r->rig->stale) return false;
   const Node* n = r->collider->node();
   if (!n || !mask.Contains(n->layer)) return false;
   if (!triggers && !r->Solid()) return false;
@@ -26,24 +28,26 @@ bool WorldImpl::Accepts(const btCollisionObject* obj, LayerMask mask, bool trigg
 }
 
 float WorldImpl::UnlimitedLength(Vec3 origin) const {
-  // The bounds of everything in both worlds (an empty tree adds nothing;
-  // with nothing at all, the origin). The bodies' world adds nothing a
+  // The bounds of everything in both worlds and of the rigs, whose proxies
+  // may lie behind them (an empty tree adds nothing; with nothing at all,
+  // the origin). The bodies' world adds nothing a
   // query can hit, but the length sets where the cast's fractions fall.
   btVector3 lo(0, 0, 0), hi(0, 0, 0);
   bool any = false;
-  for (const btDbvtBroadphase* bp : {broadphase.get(), queryBroadphase.get()})
-    for (const btDbvt& set : bp->m_sets) {
-      if (!set.m_root) continue;
-      const btVector3 &setLo = set.m_root->volume.Mins(), &setHi = set.m_root->volume.Maxs();
-      if (!any) {
-        lo = setLo;
-        hi = setHi;
-      } else {
-        lo.setMin(setLo);
-        hi.setMax(setHi);
-      }
-      any = true;
+  std::array<const btDbvtNode*, 5> roots = {broadphase->m_sets[0].m_root, broadphase->m_sets[1].m_root,
+                                            queryBroadphase->m_sets[0].m_root, queryBroadphase->m_sets[1].m_root,
+                                            rigTree.m_root};
+  for (const btDbvtNode* root : roots) {
+    if (!root) continue;
+    if (!any) {
+      lo = root->volume.Mins();
+      hi = root->volume.Maxs();
+    } else {
+      lo.setMin(root->volume.Mins());
+      hi.setMax(root->volume.Maxs());
     }
+    any = true;
+  }
   float farthest = 0;
   for (int i = 0; i < 8; ++i) {
     Vec3 corner(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
@@ -239,6 +243,30 @@ void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf
   }
 }
 
+}  // namespace
+
+void WorldImpl::PlaceRigsNear(Vec3 from, Vec3 span, float radius) {
+  if (!rigTree.m_root) return;
+  const Slab s(ToBt(from), ToBt(span), radius);
+  std::vector<const btDbvtNode*>& stack = walkNodes;
+  stack.clear();
+  stack.push_back(rigTree.m_root);
+  while (!stack.empty()) {
+    const btDbvtNode* n = stack.back();
+    stack.pop_back();
+    if (!n->isleaf()) {
+      if (!s.Overlaps(n->volume.Mins(), n->volume.Maxs())) continue;
+      stack.push_back(n->childs[1]);
+      stack.push_back(n->childs[0]);
+      continue;
+    }
+    auto* rig = static_cast<RigRec*>(n->data);
+    if (rig->stale && Entry(n->volume.Mins(), n->volume.Maxs(), s) <= 1 + s.slack) PlaceRig(*rig);
+  }
+}
+
+namespace {
+
 // A candidate a sphere cast passes farther than this from is left out before
 // the exact test: far more than Bullet's tolerance for spheres (a couple of
 // millimetres), far less than any shape. Rays are always tested (see
@@ -372,6 +400,7 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
   SyncForQuery();
   float length = std::isfinite(maxDistance) ? maxDistance : UnlimitedLength(origin);
   Vec3 to = origin + dir * length;
+  PlaceRigsNear(origin, to - origin, 0);
   RayCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, to);
   // How deep the origin lies in what the cast took from inside (none yet).
   float deepest = -std::numeric_limits<float>::infinity();
@@ -401,6 +430,7 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
   SyncForQuery();
   float length = std::isfinite(maxDistance) ? maxDistance : UnlimitedLength(origin);
+  PlaceRigsNear(origin, dir * length, radius);
   btSphereShape sphere(radius);
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));

@@ -33,6 +33,7 @@ void WorldImpl::Remove(Collider* c) {
     drop(b->nextParts);
   }
   bool wasSolid = rec->blocker != nullptr;
+  if (rec->rig) std::erase(rec->rig->members, rec);
   UnfileProxy(*rec);
   Unwatch(rec);
   c->rec_ = nullptr;

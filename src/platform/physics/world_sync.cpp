@@ -1,6 +1,7 @@
 // Keeping the Bullet world in step with the scene: shapes, which body carries
 // which collider, joints, and the poses of everything that moved.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine/node.h"
@@ -270,6 +271,114 @@ void WorldImpl::SyncStructure() {
     if (b->dirty) RebuildBody(*b);
   for (auto& j : joints)
     if (j->dirty) BuildJoint(*j);
+  BuildRigs();
+}
+
+namespace {
+
+float MaxAbs(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
+/// How far a shape reaches from its frame's origin.
+float Reach(const ScaledShape& s) {
+  switch (s.kind) {
+    case ShapeKind::Box: return math::Length(s.halfExtents);
+    case ShapeKind::Sphere: return s.radius;
+    case ShapeKind::Capsule: return s.radius + s.halfSegment;
+    case ShapeKind::Mesh: {
+      float r = 0;
+      for (const Vec3& v : s.vertices) r = std::max(r, math::Length(v));
+      return r;
+    }
+  }
+  return 0;
+}
+
+/// Room about a rig's bound for its members' boxes, which Bullet grows by
+/// its contact threshold, and for rounding.
+constexpr float kRigSlack = 0.1f;
+
+}  // namespace
+
+void WorldImpl::BuildRigs() {
+  // The topmost node from `n` up that carries a body in the world, if that
+  // body is kinematic (a dead rig's bones move by physics, not by turning).
+  auto anchorOf = [](const Node* n) -> const Node* {
+    const Node* anchor = nullptr;
+    bool kinematic = false;
+    for (; n; n = n->Parent())
+      for (auto& c : n->Components())
+        if (auto* b = dynamic_cast<RigidBody*>(c.get()); b && b->rec_ && !b->IsDestroyed()) {
+          anchor = n;
+          kinematic = b->isKinematic_;
+          break;
+        }
+    return kinematic ? anchor : nullptr;
+  };
+  for (auto& rig : rigs)
+    if (rig->leaf) rigTree.remove(rig->leaf);
+  rigs.clear();
+  for (auto& r : colliders) {
+    r->rig = nullptr;
+    if (!r->object || !r->inWorld || r->blocker || r->Solid() || r->controller) continue;
+    const Node* anchor = anchorOf(r->collider->node());
+    if (!anchor) continue;
+    RigRec* rig = nullptr;
+    for (auto& g : rigs)
+      if (g->anchor == anchor) rig = g.get();
+    if (!rig) {
+      rigs.push_back(std::make_unique<RigRec>());
+      rig = rigs.back().get();
+      rig->anchor = const_cast<Node*>(anchor);
+    }
+    rig->members.push_back(r.get());
+    r->rig = rig;
+  }
+  for (auto& rig : rigs) {
+    MeasureRig(*rig);
+    PlaceRig(*rig);
+    MoveRigBound(*rig);
+  }
+}
+
+bool WorldImpl::MeasureRig(RigRec& rig) {
+  const Node* anchor = rig.anchor;
+  rig.reach = anchor->ReachVersion();
+  rig.scale = anchor->LossyScale();
+  float radius = 0;
+  for (ColliderRec* m : rig.members) {
+    // However the joints between turn, the member's frame lies no farther
+    // from the anchor than the offsets along the way, end to end.
+    std::array<const Node*, 64> chain;
+    std::size_t depth = 0;
+    for (const Node* n = m->collider->node(); n != anchor; n = n->Parent()) {
+      if (!n || depth == chain.size()) return false;
+      chain[depth++] = n;
+    }
+    float scale = MaxAbs(rig.scale), reach = 0;
+    while (depth > 0) {
+      const Node* n = chain[--depth];
+      reach += n->OffsetReach() * scale;
+      scale *= n->ScaleReach();
+    }
+    if (m->shape.kind != ShapeKind::Mesh) reach += math::Length(m->center) * scale;
+    radius = std::max(radius, reach + Reach(m->shape));
+  }
+  rig.radius = radius + kRigSlack;
+  return true;
+}
+
+void WorldImpl::MoveRigBound(RigRec& rig) {
+  btDbvtVolume bound = btDbvtVolume::FromCR(ToBt(rig.anchor->Position()), rig.radius);
+  if (rig.leaf)
+    rigTree.update(rig.leaf, bound);
+  else
+    rig.leaf = rigTree.insert(bound, &rig);
+}
+
+void WorldImpl::PlaceRig(RigRec& rig) {
+  for (ColliderRec* m : rig.members)
+    if (m->version != m->collider->node()->TransformVersion()) PlaceProxy(*m);
+  rig.stale = false;
 }
 
 void WorldImpl::RebuildBody(BodyRec& b) {
@@ -402,23 +511,50 @@ bool WorldImpl::SyncTransforms(bool withFollowers) {
   Node::WatchersCaughtUp();
   std::vector<BodyRec*>& partsMoved = syncPartsMoved;
   partsMoved.clear();
+  ++syncCount;
+  rigsMoved.clear();
+  auto takeIn = [&](ColliderRec* r) {
+    Node* n = r->collider->node();
+    std::uint64_t v = n->TransformVersion();
+    if (v == r->version) return;
+    if (ScaleDiffers(n->LossyScale(), r->scale)) {
+      r->shapeDirty = true;
+      again = true;
+    }
+    // Moving a node under another parent can hand its collider to another body.
+    if (r->Solid() && !r->controller && r->object && OwnerOf(*r) != r->owner) again = true;
+    if (r->owner && !r->owner->partsMoved) {
+      r->owner->partsMoved = true;
+      partsMoved.push_back(r->owner);
+    }
+    PlaceProxy(*r);
+  };
   for (NodeWatch* w : batch)
     for (ColliderRec* r : w->colliders) {
-      Node* n = r->collider->node();
-      std::uint64_t v = n->TransformVersion();
-      if (v == r->version) continue;
-      if (ScaleDiffers(n->LossyScale(), r->scale)) {
-        r->shapeDirty = true;
-        again = true;
+      if (RigRec* rig = r->rig) {
+        if (rig->seenAt != syncCount) {
+          rig->seenAt = syncCount;
+          rigsMoved.push_back(rig);
+          rig->eager = rig->anchor->ReachVersion() != rig->reach ||
+                       ScaleDiffers(rig->anchor->LossyScale(), rig->scale);
+        }
+        if (!rig->eager) {
+          rig->stale = true;  // placed when a cast comes near
+          continue;
+        }
       }
-      // Moving a node under another parent can hand its collider to another body.
-      if (r->Solid() && !r->controller && r->object && OwnerOf(*r) != r->owner) again = true;
-      if (r->owner && !r->owner->partsMoved) {
-        r->owner->partsMoved = true;
-        partsMoved.push_back(r->owner);
-      }
-      PlaceProxy(*r);
+      takeIn(r);
     }
+  for (RigRec* rig : rigsMoved) {
+    if (rig->eager) {
+      // Something moved along or changed size: every member as above, and
+      // the bound measured again.
+      for (ColliderRec* m : rig->members) takeIn(m);
+      if (!MeasureRig(*rig)) again = true;
+      rig->stale = false;
+    }
+    MoveRigBound(*rig);
+  }
   for (NodeWatch* w : batch)
     for (BodyRec* b : w->bodies) {
       if (!b->rb || !b->inWorld) continue;

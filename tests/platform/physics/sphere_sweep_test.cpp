@@ -11,6 +11,8 @@
 #include "platform/physics/sphere_sweep.h"
 #include "platform/physics/world_impl.h"
 
+// Its own names: the folder's tests are built as one unit.
+namespace closed_form {
 namespace {
 
 using physics_detail::ToBt;
@@ -269,3 +271,4 @@ TEST(SphereSweep, AgreesWithBulletsOwnSweep) {
 }
 
 }  // namespace
+}  // namespace closed_form
