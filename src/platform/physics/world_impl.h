@@ -118,7 +118,7 @@ struct RigRec {
   float radius = 0;  // of the bound about the anchor, world units
   std::uint64_t reach = 0;  // the anchor's reach version when it was measured
   Vec3 scale{1};  // and its scale
-  bool stale = true;  // some member may not be where its node is
+  bool stale = false;  // some member may not be where its node is (counted in WorldImpl::staleRigs)
   std::uint64_t seenAt = 0;  // the sync that last looked at it
   bool eager = false;  // its reach changed: placed at once in that sync
   btDbvtNode* leaf = nullptr;  // its bound in WorldImpl::rigTree
@@ -187,6 +187,9 @@ struct WorldImpl {
   btDbvt rigTree;
   std::uint64_t syncCount = 0;
   std::vector<RigRec*> rigsMoved;
+  /// Rigs left where they were: when none is, a cast has none to place
+  /// (the bullets of a frame, once the first of them placed what they pass).
+  int staleRigs = 0;
   bool structureDirty = false;
   /// Watches by node, and those whose node moved since the last sync.
   std::unordered_map<const Node*, std::unique_ptr<NodeWatch>> watches;

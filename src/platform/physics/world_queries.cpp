@@ -246,7 +246,7 @@ void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf
 }  // namespace
 
 void WorldImpl::PlaceRigsNear(Vec3 from, Vec3 span, float radius) {
-  if (!rigTree.m_root) return;
+  if (!rigTree.m_root || staleRigs == 0) return;
   const Slab s(ToBt(from), ToBt(span), radius);
   std::vector<const btDbvtNode*>& stack = walkNodes;
   stack.clear();
@@ -400,7 +400,6 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
   SyncForQuery();
   float length = std::isfinite(maxDistance) ? maxDistance : UnlimitedLength(origin);
   Vec3 to = origin + dir * length;
-  PlaceRigsNear(origin, to - origin, 0);
   RayCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, to);
   // How deep the origin lies in what the cast took from inside (none yet).
   float deepest = -std::numeric_limits<float>::infinity();
@@ -408,7 +407,8 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
   // As btCollisionWorld::rayTest tests each candidate.
   const btTransform rayFrom(btQuaternion::getIdentity(), ToBt(origin)), rayTo(btQuaternion::getIdentity(), ToBt(to));
-  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
+  PlaceRigsNear(origin, to - origin, 0);
+  auto leaf = [&](btBroadphaseProxy* proxy) {
     if (TakeFromInside(*this, cb, proxy, insideTag, origin, 0, dir, deepest)) return true;
     // Nothing is nearer than distance 0; only a collider the cast starts
     // inside of may still be taken, and only from the boxes around the origin.
@@ -417,7 +417,8 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
     if (cb.needsCollision(proxy))
       btCollisionWorld::rayTestSingle(rayFrom, rayTo, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
     return true;
-  });
+  };
+  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, leaf);
   if (!cb.best) return std::nullopt;
   float distance = cb.m_closestHitFraction * length;
   return MakeHit(*cb.best, origin + dir * distance, ToVec(cb.normal), distance, dir);
@@ -430,15 +431,15 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
   SyncForQuery();
   float length = std::isfinite(maxDistance) ? maxDistance : UnlimitedLength(origin);
-  PlaceRigsNear(origin, dir * length, radius);
   btSphereShape sphere(radius);
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
   SphereCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, origin + dir * length, radius);
   float deepest = -std::numeric_limits<float>::infinity();
+  PlaceRigsNear(origin, dir * length, radius);
   // As btCollisionWorld::convexSweepTest tests each candidate, with the
   // primitives' answers worked out in closed form.
-  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
+  auto leaf = [&](btBroadphaseProxy* proxy) {
     if (TakeFromInside(*this, cb, proxy, insideTag, origin, radius, dir, deepest)) return true;
     if (cb.m_closestHitFraction == 0) return !insideTag.empty();
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -457,7 +458,8 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
                                                contact->fraction);
     cb.addSingleResult(result, true);
     return true;
-  });
+  };
+  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, leaf);
   if (!cb.best) return std::nullopt;
   // Bullet's contact point can sit on a shape's inner core (inside its
   // margin); the sphere's own touching point is on the true surface.

@@ -317,6 +317,7 @@ void WorldImpl::BuildRigs() {
   for (auto& rig : rigs)
     if (rig->leaf) rigTree.remove(rig->leaf);
   rigs.clear();
+  staleRigs = 0;
   for (auto& r : colliders) {
     r->rig = nullptr;
     if (!r->object || !r->inWorld || r->blocker || r->Solid() || r->controller) continue;
@@ -378,6 +379,7 @@ void WorldImpl::MoveRigBound(RigRec& rig) {
 void WorldImpl::PlaceRig(RigRec& rig) {
   for (ColliderRec* m : rig.members)
     if (m->version != m->collider->node()->TransformVersion()) PlaceProxy(*m);
+  if (rig.stale) --staleRigs;
   rig.stale = false;
 }
 
@@ -539,6 +541,7 @@ bool WorldImpl::SyncTransforms(bool withFollowers) {
                        ScaleDiffers(rig->anchor->LossyScale(), rig->scale);
         }
         if (!rig->eager) {
+          if (!rig->stale) ++staleRigs;
           rig->stale = true;  // placed when a cast comes near
           continue;
         }
@@ -551,6 +554,7 @@ bool WorldImpl::SyncTransforms(bool withFollowers) {
       // the bound measured again.
       for (ColliderRec* m : rig->members) takeIn(m);
       if (!MeasureRig(*rig)) again = true;
+      if (rig->stale) --staleRigs;
       rig->stale = false;
     }
     MoveRigBound(*rig);
