@@ -178,6 +178,23 @@ bool Beyond(const btBroadphaseProxy& proxy, const Slab& s, float closest) {
 /// gathered in one plain descent and then handed over in the order the cast
 /// enters them, earlier-found first among equals, which costs far less than
 /// keeping a heap of waiting boxes.
+/// Hands `leaf` each leaf of the trees under the nodes in `stack` whose
+/// branches all meet the box the cast sweeps, in one plain descent.
+template <class Leaf>
+void DescendSwept(std::vector<const btDbvtNode*>& stack, const Slab& s, Leaf&& leaf) {
+  while (!stack.empty()) {
+    const btDbvtNode* n = stack.back();
+    stack.pop_back();
+    if (n->isleaf()) {
+      leaf(n);
+      continue;
+    }
+    if (!s.Overlaps(n->volume.Mins(), n->volume.Maxs())) continue;
+    stack.push_back(n->childs[1]);
+    stack.push_back(n->childs[0]);
+  }
+}
+
 template <class Leaf>
 void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf) {
   std::vector<const btDbvtNode*>& stack = w.walkNodes;
@@ -186,23 +203,15 @@ void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf)
   met.clear();
   for (const btDbvt& set : w.queryBroadphase->m_sets)
     if (set.m_root) stack.push_back(set.m_root);
-  while (!stack.empty()) {
-    const btDbvtNode* n = stack.back();
-    stack.pop_back();
-    if (!n->isleaf()) {
-      // Nothing is handed over before the descent ends, so only the leaves'
-      // entries matter; a branch apart from the swept box holds none.
-      if (!s.Overlaps(n->volume.Mins(), n->volume.Maxs())) continue;
-      stack.push_back(n->childs[1]);
-      stack.push_back(n->childs[0]);
-      continue;
-    }
+  // Nothing is handed over before the descent ends, so only the leaves'
+  // entries matter; a branch apart from the swept box holds none.
+  DescendSwept(stack, s, [&](const btDbvtNode* n) {
     const float e = Entry(n->volume.Mins(), n->volume.Maxs(), s);
-    if (e > closest + s.slack) continue;
+    if (e > closest + s.slack) return;
     // Insertion keeps the list in entry order and equals in the order found.
     met.push_back({n, e});
     for (std::size_t i = met.size() - 1; i > 0 && met[i - 1].entry > e; --i) std::swap(met[i - 1], met[i]);
-  }
+  });
   for (const WorldImpl::TreeStep& step : met) {
     if (step.entry > closest + s.slack) return;
     if (!leaf(static_cast<btBroadphaseProxy*>(step.node->data))) return;
@@ -251,18 +260,10 @@ void WorldImpl::PlaceRigsNear(Vec3 from, Vec3 span, float radius) {
   std::vector<const btDbvtNode*>& stack = walkNodes;
   stack.clear();
   stack.push_back(rigTree.m_root);
-  while (!stack.empty()) {
-    const btDbvtNode* n = stack.back();
-    stack.pop_back();
-    if (!n->isleaf()) {
-      if (!s.Overlaps(n->volume.Mins(), n->volume.Maxs())) continue;
-      stack.push_back(n->childs[1]);
-      stack.push_back(n->childs[0]);
-      continue;
-    }
+  DescendSwept(stack, s, [&](const btDbvtNode* n) {
     auto* rig = static_cast<RigRec*>(n->data);
     if (rig->stale && Entry(n->volume.Mins(), n->volume.Maxs(), s) <= 1 + s.slack) PlaceRig(*rig);
-  }
+  });
 }
 
 namespace {

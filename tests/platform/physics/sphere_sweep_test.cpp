@@ -10,6 +10,7 @@
 
 #include "platform/physics/sphere_sweep.h"
 #include "platform/physics/world_impl.h"
+#include "scaled_shapes.h"
 
 // Its own names: the folder's tests are built as one unit.
 namespace closed_form {
@@ -18,26 +19,9 @@ namespace {
 using physics_detail::ToBt;
 using physics_detail::ToVec;
 
-ScaledShape Box(Vec3 half) {
-  ScaledShape s;
-  s.kind = ShapeKind::Box;
-  s.halfExtents = half;
-  return s;
-}
-ScaledShape Ball(float radius) {
-  ScaledShape s;
-  s.kind = ShapeKind::Sphere;
-  s.radius = radius;
-  return s;
-}
-ScaledShape Capsule(float radius, float halfSegment, int axis) {
-  ScaledShape s;
-  s.kind = ShapeKind::Capsule;
-  s.radius = radius;
-  s.halfSegment = halfSegment;
-  s.axis = axis;
-  return s;
-}
+using scaled_shapes::Ball;
+using scaled_shapes::Box;
+using scaled_shapes::Capsule;
 
 /// The shape as the world builds it for Bullet (a convex mesh as its hull).
 struct BulletShape {

@@ -8,31 +8,15 @@
 
 #include "platform/physics/sweep_reject.h"
 #include "platform/physics/world_impl.h"
+#include "scaled_shapes.h"
 
 namespace {
 
 constexpr float kSlack = 0.01f;
 
-ScaledShape Box(Vec3 half) {
-  ScaledShape s;
-  s.kind = ShapeKind::Box;
-  s.halfExtents = half;
-  return s;
-}
-ScaledShape Sphere(float radius) {
-  ScaledShape s;
-  s.kind = ShapeKind::Sphere;
-  s.radius = radius;
-  return s;
-}
-ScaledShape Capsule(float radius, float halfSegment, int axis) {
-  ScaledShape s;
-  s.kind = ShapeKind::Capsule;
-  s.radius = radius;
-  s.halfSegment = halfSegment;
-  s.axis = axis;
-  return s;
-}
+using scaled_shapes::Ball;
+using scaled_shapes::Box;
+using scaled_shapes::Capsule;
 
 TEST(SweepMisses, RulesOutOnlyWhatTheSweepPassesBy) {
   // A capsule of radius 0.1 standing along Y, 0.6 of straight part; a box
@@ -59,9 +43,9 @@ TEST(SweepMisses, RulesOutOnlyWhatTheSweepPassesBy) {
       {"grazing a box's face", Box({0.2f, 0.1f, 0.1f}), {-2, 0, 0.34f}, {2, 0, 0.34f}, 0.25f, false},
       {"beyond a box's face", Box({0.2f, 0.1f, 0.1f}), {-2, 0, 0.37f}, {2, 0, 0.37f}, 0.25f, true},
       {"along a box's far side", Box({0.2f, 0.1f, 0.1f}), {0.5f, -2, 0}, {0.5f, 2, 0}, 0.25f, true},
-      {"through a ball", Sphere(0.3f), {-2, 0.5f, 0}, {2, 0.5f, 0}, 0.25f, false},
-      {"beyond a ball", Sphere(0.3f), {-2, 0.57f, 0}, {2, 0.57f, 0}, 0.25f, true},
-      {"a sweep standing still inside a ball", Sphere(0.3f), {0.1f, 0, 0}, {0.1f, 0, 0}, 0.25f, false},
+      {"through a ball", Ball(0.3f), {-2, 0.5f, 0}, {2, 0.5f, 0}, 0.25f, false},
+      {"beyond a ball", Ball(0.3f), {-2, 0.57f, 0}, {2, 0.57f, 0}, 0.25f, true},
+      {"a sweep standing still inside a ball", Ball(0.3f), {0.1f, 0, 0}, {0.1f, 0, 0}, 0.25f, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(shape::SweepMisses(c.shape, c.from, c.to, c.radius, kSlack), c.misses) << c.what;
@@ -101,7 +85,7 @@ TEST(SweepMisses, NeverRulesOutWhatBulletsOwnSweepHits) {
   for (int i = 0; i < 3000; ++i) {
     ScaledShape s = i % 3 == 0   ? Box({size(rng), size(rng), size(rng)})
                     : i % 4 == 1 ? Capsule(size(rng), size(rng), i % 2 ? 1 : 2)
-                                 : Sphere(size(rng));
+                                 : Ball(size(rng));
     const float radius = radii[(i / 3) % 3];
     const Vec3 through = Vec3(u(rng), u(rng), u(rng)) * 0.5f;
     const Vec3 dir = math::SafeNormalize(Vec3(u(rng), u(rng), u(rng)));
