@@ -44,6 +44,8 @@ inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; 
 
 /// Length that never produces NaN.
 inline float Length(Vec3 v) { return std::sqrt(glm::dot(v, v)); }
+/// The largest of the components' sizes.
+inline float MaxAbs(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 inline float Distance(Vec3 a, Vec3 b) { return Length(a - b); }
 /// Distance on the ground plane (height left out).
 inline float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }

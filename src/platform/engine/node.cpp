@@ -15,8 +15,6 @@ std::uint64_t lastReach = 0;
 // again to about the same place (a hand held at the shoulder from world
 // coordinates) does not tell its ancestors every time.
 constexpr float kReachHeadroom = 1e-3f;
-
-float MaxAbs(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 }
 
 void Node::ReachGrew(Node* from) {
@@ -24,7 +22,7 @@ void Node::ReachGrew(Node* from) {
   for (Node* n = from; n; n = n->parent_) n->reachVersion_ = v;
 }
 
-float Node::ScaleReach() const { return std::max(scaleReach_, MaxAbs(localScale_)); }
+float Node::ScaleReach() const { return std::max(scaleReach_, math::MaxAbs(localScale_)); }
 
 void Node::WatchersCaughtUp() { ++watchRound; }
 
@@ -208,8 +206,9 @@ void Node::Revalidate() const {
 void Node::SetLocalPosition(Vec3 p) {
   if (p == localPosition_) return;
   localPosition_ = p;
-  if (const float length = math::Length(p); length > offsetReach_) {
-    offsetReach_ = length + kReachHeadroom;
+  // Squared lengths: every moving node passes here every frame.
+  if (glm::dot(p, p) > offsetReach_ * offsetReach_) {
+    offsetReach_ = math::Length(p) + kReachHeadroom;
     // Where a node sits moves what hangs from it, not how far that reaches from it.
     ReachGrew(parent_);
   }
@@ -224,7 +223,7 @@ void Node::SetLocalRotation(Quat q) {
 void Node::SetLocalScale(Vec3 s) {
   if (s == localScale_) return;
   localScale_ = s;
-  if (const float largest = MaxAbs(s); largest > scaleReach_) {
+  if (const float largest = math::MaxAbs(s); largest > scaleReach_) {
     scaleReach_ = largest * (1 + kReachHeadroom);
     ReachGrew(this);
   }

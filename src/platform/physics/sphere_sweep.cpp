@@ -86,10 +86,11 @@ std::optional<SweepContact> SweepCapsule(Vec3 p, Vec3 d, Vec3 a0, Vec3 a1, float
 }
 
 /// A box of half extents `core` grown by `r` on every side, its edges and
-/// corners rounded (what a sphere of `r` touches a box at): the slab test of the grown box finds where the sweep
-/// enters it, and that point's region says whether the entry is a face's (the
-/// answer) or lies by an edge or a corner, where the rounding is the capsule
-/// along that edge (or the three that meet at that corner).
+/// corners rounded (what a sphere of `r` touches a box at): the slab test of
+/// the grown box finds where the sweep enters it, and that point's region
+/// says whether the entry is a face's (the answer) or lies by an edge or a
+/// corner, where the rounding is the capsule along that edge (or the three
+/// that meet at that corner).
 std::optional<SweepContact> SweepRoundedBox(Vec3 p, Vec3 d, Vec3 core, float r) {
   Vec3 n;
   switch (StartOf(p, d, glm::clamp(p, -core, core), r, n)) {

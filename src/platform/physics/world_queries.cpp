@@ -166,18 +166,6 @@ bool Beyond(const btBroadphaseProxy& proxy, const Slab& s, float closest) {
   return Entry(proxy.m_aabbMin, proxy.m_aabbMax, s) > closest + s.slack;
 }
 
-/// Hands `leaf` the proxies whose broadphase boxes the cast (fattened by
-/// `radius`) enters no farther than `closest`, which the leaf visits lower
-/// as they find hits. Boxes go in the order the cast enters them (the
-/// nearest waiting box first), so that the
-/// first hits prune the rest: a sight line across a crowd, or a bullet's step
-/// along a wall, then tests what lies in front and skips what lies behind
-/// it, even the other limbs of the body it struck. `leaf` returns false to
-/// end the walk.
-/// The walk of a short cast (a bullet's step): the few boxes it meets are
-/// gathered in one plain descent and then handed over in the order the cast
-/// enters them, earlier-found first among equals, which costs far less than
-/// keeping a heap of waiting boxes.
 /// Hands `leaf` each leaf of the trees under the nodes in `stack` whose
 /// branches all meet the box the cast sweeps, in one plain descent.
 template <class Leaf>
@@ -195,6 +183,18 @@ void DescendSwept(std::vector<const btDbvtNode*>& stack, const Slab& s, Leaf&& l
   }
 }
 
+/// Hands `leaf` the proxies whose broadphase boxes the cast (fattened by
+/// `radius`) enters no farther than `closest`, which the leaf visits lower
+/// as they find hits. Boxes go in the order the cast enters them (the
+/// nearest waiting box first), so that the
+/// first hits prune the rest: a sight line across a crowd, or a bullet's step
+/// along a wall, then tests what lies in front and skips what lies behind
+/// it, even the other limbs of the body it struck. `leaf` returns false to
+/// end the walk.
+/// The walk of a short cast (a bullet's step): the few boxes it meets are
+/// gathered in one plain descent and then handed over in the order the cast
+/// enters them, earlier-found first among equals, which costs far less than
+/// keeping a heap of waiting boxes.
 template <class Leaf>
 void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf) {
   std::vector<const btDbvtNode*>& stack = w.walkNodes;
@@ -409,7 +409,7 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
   // As btCollisionWorld::rayTest tests each candidate.
   const btTransform rayFrom(btQuaternion::getIdentity(), ToBt(origin)), rayTo(btQuaternion::getIdentity(), ToBt(to));
   PlaceRigsNear(origin, to - origin, 0);
-  auto leaf = [&](btBroadphaseProxy* proxy) {
+  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
     if (TakeFromInside(*this, cb, proxy, insideTag, origin, 0, dir, deepest)) return true;
     // Nothing is nearer than distance 0; only a collider the cast starts
     // inside of may still be taken, and only from the boxes around the origin.
@@ -418,8 +418,7 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
     if (cb.needsCollision(proxy))
       btCollisionWorld::rayTestSingle(rayFrom, rayTo, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
     return true;
-  };
-  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, leaf);
+  });
   if (!cb.best) return std::nullopt;
   float distance = cb.m_closestHitFraction * length;
   return MakeHit(*cb.best, origin + dir * distance, ToVec(cb.normal), distance, dir);
@@ -440,7 +439,7 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   PlaceRigsNear(origin, dir * length, radius);
   // As btCollisionWorld::convexSweepTest tests each candidate, with the
   // primitives' answers worked out in closed form.
-  auto leaf = [&](btBroadphaseProxy* proxy) {
+  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
     if (TakeFromInside(*this, cb, proxy, insideTag, origin, radius, dir, deepest)) return true;
     if (cb.m_closestHitFraction == 0) return !insideTag.empty();
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -459,8 +458,7 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
                                                contact->fraction);
     cb.addSingleResult(result, true);
     return true;
-  };
-  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, leaf);
+  });
   if (!cb.best) return std::nullopt;
   // Bullet's contact point can sit on a shape's inner core (inside its
   // margin); the sphere's own touching point is on the true surface.

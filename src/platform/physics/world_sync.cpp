@@ -276,8 +276,6 @@ void WorldImpl::SyncStructure() {
 
 namespace {
 
-float MaxAbs(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
-
 /// How far a shape reaches from its frame's origin.
 float Reach(const ScaledShape& s) {
   switch (s.kind) {
@@ -323,14 +321,13 @@ void WorldImpl::BuildRigs() {
     if (!r->object || !r->inWorld || r->blocker || r->Solid() || r->controller) continue;
     const Node* anchor = anchorOf(r->collider->node());
     if (!anchor) continue;
-    RigRec* rig = nullptr;
-    for (auto& g : rigs)
-      if (g->anchor == anchor) rig = g.get();
-    if (!rig) {
+    auto same = std::find_if(rigs.begin(), rigs.end(), [anchor](const auto& g) { return g->anchor == anchor; });
+    if (same == rigs.end()) {
       rigs.push_back(std::make_unique<RigRec>());
-      rig = rigs.back().get();
-      rig->anchor = const_cast<Node*>(anchor);
+      rigs.back()->anchor = const_cast<Node*>(anchor);
+      same = rigs.end() - 1;
     }
+    RigRec* rig = same->get();
     rig->members.push_back(r.get());
     r->rig = rig;
   }
@@ -355,7 +352,7 @@ bool WorldImpl::MeasureRig(RigRec& rig) {
       if (!n || depth == chain.size()) return false;
       chain[depth++] = n;
     }
-    float scale = MaxAbs(rig.scale), reach = 0;
+    float scale = math::MaxAbs(rig.scale), reach = 0;
     while (depth > 0) {
       const Node* n = chain[--depth];
       reach += n->OffsetReach() * scale;
