@@ -33,6 +33,7 @@
 #include "platform/engine/random.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
+#include "platform/nav/navigation.h"
 #include "platform/render/render_system.h"
 #include "platform/store/settings_saver.h"
 #include "platform/store/settings_store.h"
@@ -116,6 +117,9 @@ int RunStillshot(int argc, char** argv) {
   if (opt.printSettings) return PrintSettings();
   if (opt.contentDir.empty()) return noContent();
   ConfigureAudio(opt);  // after the data directory is known: clips are kept there
+  // Voxelising a level's ground is a quarter of the start to the menu, and
+  // comes again at every level: what was built once is read back.
+  Navigation::KeepMeshesIn(SettingsStore::DataDir() / "nav_meshes");
   // The window and the loading scene take a while on the game thread: the
   // content's documents are parsed meanwhile, for the game scene and its levels.
   ParseAhead parseAhead(opt.contentDir, ParseAhead::ContentFiles(opt.contentDir));

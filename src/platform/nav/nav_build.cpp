@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/nav/nav_enclosed.h"
+#include "platform/nav/nav_kept_tiles.h"
 
 namespace nav_detail {
 namespace {
@@ -183,6 +184,44 @@ TileData BuildTile(const std::vector<Vec3>& vertices, const std::vector<int>& in
     return {};
   }
   return out;
+}
+
+namespace {
+
+/// A floor with a crate, a ramp and a ledge on it: every stage of the
+/// pipeline has something to do (carving, slopes, regions, detail), at
+/// coarse cells: about a seventieth of a level's build.
+void ProbeLevel(std::vector<Vec3>& v, std::vector<int>& idx) {
+  auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    const int base = static_cast<int>(v.size());
+    v.insert(v.end(), {a, b, c, d});
+    idx.insert(idx.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+  };
+  quad({-4, 0, -4}, {4, 0, -4}, {4, 0, 4}, {-4, 0, 4});                // floor
+  quad({-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1});                // crate top, too high to climb
+  quad({-1, 0, -1}, {-1, 1, -1}, {1, 1, -1}, {1, 0, -1});              // and one of its sides
+  quad({2, 0, -3}, {3.5f, 0, -3}, {3.5f, 0.8f, 0}, {2, 0.8f, 0});      // ramp up to
+  quad({2, 0.8f, 0}, {3.5f, 0.8f, 0}, {3.5f, 0.8f, 3}, {2, 0.8f, 3});  // a ledge
+}
+
+}  // namespace
+
+std::uint64_t BuilderIdentity() {
+  static const std::uint64_t identity = [] {
+    std::vector<Vec3> v;
+    std::vector<int> idx;
+    ProbeLevel(v, idx);
+    NavMeshSettings s;
+    s.cellSize = 0.4f;  // coarse: the probe is about how, not how finely
+    std::string why;
+    TileData probe = BuildTile(v, idx, s, why);
+    const std::uint64_t versions[] = {kTileFormat, static_cast<std::uint64_t>(DT_NAVMESH_VERSION)};
+    std::uint64_t h = nav_kept_tiles::Hash({reinterpret_cast<const std::uint8_t*>(versions), sizeof versions});
+    h = nav_kept_tiles::Hash({probe.data, static_cast<std::size_t>(probe.size)}, h);
+    dtFree(probe.data);
+    return h;
+  }();
+  return identity;
 }
 
 }  // namespace nav_detail

@@ -12,6 +12,7 @@
 #include "platform/engine/log.h"
 #include "platform/nav/nav_build.h"
 #include "platform/nav/nav_heights.h"
+#include "platform/nav/nav_kept_tiles.h"
 
 namespace {
 // Search nodes of the mesh's own query; the crowd has its own query.
@@ -22,6 +23,27 @@ float SettleReach(const NavMeshSettings& s) {
   const float ch = std::max(s.cellHeight, 1e-3f);
   const float slope = std::tan(std::clamp(s.agentSlope, 0.f, 60.f) * math::kDeg2Rad);
   return 3 * ch + 2 * std::max(s.cellSize, 1e-3f) * slope;
+}
+// Detour believes a tile's counts and lays its arrays out by them: a kept
+// tile must be exactly as long as its header says before Detour reads it.
+bool KeptTileAddsUp(const std::vector<std::uint8_t>& tile) {
+  dtMeshHeader h;
+  if (tile.size() < sizeof h) return false;
+  std::memcpy(&h, tile.data(), sizeof h);
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+  for (int n : {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount, h.detailTriCount,
+                h.bvNodeCount, h.offMeshConCount})
+    if (n < 0) return false;
+  auto aligned = [](std::uint64_t bytes, std::int64_t count) {
+    return (bytes * static_cast<std::uint64_t>(count) + 3) & ~3ull;
+  };
+  const std::uint64_t size = aligned(sizeof(dtMeshHeader), 1) + aligned(3 * sizeof(float), h.vertCount) +
+                             aligned(sizeof(dtPoly), h.polyCount) + aligned(sizeof(dtLink), h.maxLinkCount) +
+                             aligned(sizeof(dtPolyDetail), h.detailMeshCount) +
+                             aligned(3 * sizeof(float), h.detailVertCount) + aligned(4, h.detailTriCount) +
+                             aligned(sizeof(dtBVNode), h.bvNodeCount) +
+                             aligned(sizeof(dtOffMeshConnection), h.offMeshConCount);
+  return size == tile.size();
 }
 }  // namespace
 
@@ -40,22 +62,47 @@ void NavMesh::Clear() {
   mesh_.reset();
 }
 
-bool NavMesh::Build(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
-                    const NavMeshSettings& settings) {
+bool NavMesh::Build(const std::vector<Vec3>& vertices, const std::vector<int>& indices, const NavMeshSettings& settings,
+                    const std::filesystem::path& keptTiles) {
   Clear();
   settings_ = settings;
-  std::string why;
-  nav_detail::TileData tile = nav_detail::BuildTile(vertices, indices, settings, why);
-  if (!tile.data) {
-    Log::Warning("Navigation mesh not built: " + why);
-    return false;
+  // Detour takes the data only when init succeeds.
+  auto adopt = [](nav_detail::TileData tile) {
+    std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(tile.data, tile.size, DT_TILE_FREE_DATA))) {
+      dtFree(tile.data);
+      mesh.reset();
+    }
+    return mesh;
+  };
+  std::unique_ptr<dtNavMesh, MeshDeleter> mesh;
+  std::uint64_t key = 0;
+  if (!keptTiles.empty()) {
+    key = nav_kept_tiles::Key(vertices, indices, settings, nav_detail::BuilderIdentity());
+    if (auto kept = nav_kept_tiles::Read(keptTiles, key); kept && KeptTileAddsUp(*kept)) {
+      nav_detail::TileData tile;
+      tile.data = static_cast<unsigned char*>(dtAlloc(kept->size(), DT_ALLOC_PERM));
+      tile.size = static_cast<int>(kept->size());
+      std::memcpy(tile.data, kept->data(), kept->size());
+      // A tile Detour refuses is built afresh, as if there were no file.
+      mesh = adopt(tile);
+    }
   }
-  std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
-  if (!mesh || dtStatusFailed(mesh->init(tile.data, tile.size, DT_TILE_FREE_DATA))) {
-    // init takes the data only when it succeeds.
-    dtFree(tile.data);
-    Log::Warning("Navigation mesh not built: Detour refused the data");
-    return false;
+  if (!mesh) {
+    std::string why;
+    nav_detail::TileData tile = nav_detail::BuildTile(vertices, indices, settings, why);
+    ++tilesBuilt_;
+    if (!tile.data) {
+      Log::Warning("Navigation mesh not built: " + why);
+      return false;
+    }
+    // Kept as built: Detour writes its links into the bytes it takes.
+    if (!keptTiles.empty()) nav_kept_tiles::Write(keptTiles, key, {tile.data, static_cast<std::size_t>(tile.size)});
+    mesh = adopt(tile);
+    if (!mesh) {
+      Log::Warning("Navigation mesh not built: Detour refused the data");
+      return false;
+    }
   }
   // Feet on the floor: the voxels lifted every surface by up to a cell.
   nav_detail::SettleOnSource(*mesh, vertices, indices, settings.agentSlope, SettleReach(settings));

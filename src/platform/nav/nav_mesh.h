@@ -3,6 +3,7 @@
 /// (the level's ground and the obstacles standing on it), and the queries
 /// that need nothing but the mesh.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -52,8 +53,11 @@ class NavMesh {
   /// Builds from triangles (three indices each). Triangles are walkable when
   /// cross(b - a, c - a) points up within the slope limit; the rest only
   /// block. Replaces the previous mesh; false (and an empty mesh) when
-  /// nothing walkable came out or the input was unusable.
-  bool Build(const std::vector<Vec3>& vertices, const std::vector<int>& indices, const NavMeshSettings& settings = {});
+  /// nothing walkable came out or the input was unusable. With a folder for
+  /// `keptTiles`, a tile kept there from the same input is read instead of
+  /// built (it is the same bytes), and a tile built is kept there.
+  bool Build(const std::vector<Vec3>& vertices, const std::vector<int>& indices, const NavMeshSettings& settings = {},
+             const std::filesystem::path& keptTiles = {});
   void Clear();
   bool Empty() const { return !mesh_; }
 
@@ -64,6 +68,9 @@ class NavMesh {
   NavHit FindNearestInBox(Vec3 point, Vec3 halfExtents) const;
 
   int PolygonCount() const;
+  /// How many times this mesh ran the voxel pipeline; a build that read its
+  /// tile from the kept ones adds nothing.
+  int TilesBuilt() const { return tilesBuilt_; }
   /// Grows with every successful build; crowds re-bind when it changes.
   std::uint64_t Version() const { return version_; }
   const NavMeshSettings& Settings() const { return settings_; }
@@ -86,6 +93,7 @@ class NavMesh {
   std::unique_ptr<dtQueryFilter> filter_;
   NavMeshSettings settings_;
   std::uint64_t version_ = 0;
+  int tilesBuilt_ = 0;
   /// Recent box queries and their answers, by the query's bits: enemies snap
   /// the same destinations frame after frame (the player's position, their
   /// own while they stand), and a box query visits every polygon in reach.

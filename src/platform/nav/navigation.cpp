@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/service_reset.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node_origin.h"
@@ -38,6 +39,12 @@ constexpr float kAvoidUntil = 1.f;
 // Slower than this the node keeps its facing.
 constexpr float kTurnMinSpeed = 0.05f;
 
+std::filesystem::path& KeptMeshFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+[[maybe_unused]] const bool keptMeshFolderResets = service_reset::Register([] { KeptMeshFolder().clear(); });
+
 }  // namespace
 
 Navigation::Navigation() : crowd_(kInitialAgents), params_(kInitialAgents) {}
@@ -51,10 +58,12 @@ Navigation::~Navigation() {
 
 LayerMask Navigation::GroundLayer() { return Layers::Mask({"Ground"}); }
 
+void Navigation::KeepMeshesIn(std::filesystem::path folder) { KeptMeshFolder() = std::move(folder); }
+
 // ---------------- the mesh ----------------
 
 bool Navigation::Build(const std::vector<Vec3>& vertices, const std::vector<int>& indices) {
-  bool ok = mesh_.Build(vertices, indices, settings);
+  bool ok = mesh_.Build(vertices, indices, settings, KeptMeshFolder());
   Rebind();
   return ok;
 }

@@ -9,6 +9,7 @@
 /// scripts' OnFrame, the crowd steps on scaled time (so agents crawl in slow
 /// motion), at most kMaxStep seconds at a time; then agents are set back
 /// clear of every NavObstacle (the player's capsule).
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,13 @@ class Navigation : public EngineService<Navigation> {
 
   /// Settings for meshes built from levels and surfaces.
   NavMeshSettings settings;
+
+  /// Where every service keeps the tiles it builds, so that a later build of
+  /// the same ground (the same level in a later run, or again in this one)
+  /// reads its tile instead of voxelising (nav_kept_tiles.h). Empty, as at
+  /// program start: nothing is kept or read. The program sets it once, in
+  /// its data directory; it holds for services made afterwards too.
+  static void KeepMeshesIn(std::filesystem::path folder);
 
   /// Builds the mesh from world-space triangles, replacing the current one.
   /// The agents are placed again on the new mesh.
