@@ -100,8 +100,21 @@ struct BodyRec {
   bool followPending = false;  // in WorldImpl::followers
   bool dynamic = false;  // as built
   Vec3 force{0};  // Force and Acceleration modes wait here for the next step
+  // A kinematic body that touches nothing (a living rig's ragdoll part,
+  // following its bone) sleeps as far as Bullet knows: a step would work out
+  // every such body's velocity from its last move, and hundreds of bones move
+  // every step while almost none is ever asked. Instead the poses before its
+  // last two placements are kept, with the steps that took them, and the
+  // velocity the last step would have given is worked out when asked (a
+  // read, or the body turning dynamic), the way Bullet works it out.
+  bool follower = false;
+  long placedFor = 0;        // the step that takes (or took) the latest placement
+  long placedBeforeFor = 0;  // the step that took the placement before it
+  btTransform before = btTransform::getIdentity(), beforeThat = btTransform::getIdentity();
 
   btTransform BodyPoseFromNode() const;
+  /// A follower's velocity as of the last of `steps` steps, `dt` long.
+  void FollowerVelocity(long steps, float dt, btVector3& linear, btVector3& angular) const;
 };
 
 /// The triggers of one rig (a living enemy's limbs and what it holds): they
@@ -178,6 +191,7 @@ struct WorldImpl {
   /// weighs the whole frame against.
   double bulletStepSeconds = 0;
   long stepsTaken = 0;
+  float lastStepDt = 0;  // the length of the last step
 
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
@@ -248,6 +262,9 @@ struct WorldImpl {
   /// Places what moved; true when that calls for another structure pass.
   bool SyncTransforms(bool followers);
   void PlaceFollower(BodyRec& b);
+  /// Gives a follower's Bullet body the velocity it has now, before it is
+  /// read there (it turns dynamic, or leaves the world).
+  void SettleFollower(BodyRec& b) const;
   void RebuildProxy(ColliderRec& r);
   void PlaceProxy(ColliderRec& r);
   void FileProxy(ColliderRec& r);

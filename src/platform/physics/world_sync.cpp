@@ -135,8 +135,43 @@ void WorldImpl::PlaceFollower(BodyRec& b) {
   const std::uint64_t v = b.body->node()->TransformVersion();
   if (v == b.version) return;
   b.version = v;
-  // Bullet derives a kinematic body's velocity from this move at the next step.
+  if (b.placedFor != stepsTaken + 1) {
+    // The first placement before the coming step: the pose it leaves is
+    // where the body stood at the last step.
+    b.beforeThat = b.before;
+    b.placedBeforeFor = b.placedFor;
+    b.before = b.rb->getWorldTransform();
+    b.placedFor = stepsTaken + 1;
+  }
   b.rb->setWorldTransform(b.BodyPoseFromNode());
+  // Woken by hand (a velocity set, a wake-up): asleep again, out of the steps.
+  if (b.rb->getActivationState() != ISLAND_SLEEPING) b.rb->forceActivationState(ISLAND_SLEEPING);
+}
+
+void BodyRec::FollowerVelocity(long steps, float dt, btVector3& linear, btVector3& angular) const {
+  // The last step went from `from` to `to`; a body not placed for it stood still.
+  const btTransform *from = nullptr, *to = nullptr;
+  if (placedFor == steps) {
+    from = &before;
+    to = &rb->getWorldTransform();
+  } else if (placedFor == steps + 1 && placedBeforeFor == steps) {
+    from = &beforeThat;
+    to = &before;
+  }
+  if (!from || !(dt > 0)) {
+    linear.setZero();
+    angular.setZero();
+    return;
+  }
+  btTransformUtil::calculateVelocity(*from, *to, dt, linear, angular);
+}
+
+void WorldImpl::SettleFollower(BodyRec& b) const {
+  if (!b.follower || !b.rb) return;
+  btVector3 linear, angular;
+  b.FollowerVelocity(stepsTaken, lastStepDt, linear, angular);
+  b.rb->setLinearVelocity(linear);
+  b.rb->setAngularVelocity(angular);
 }
 
 BodyRec* WorldImpl::OwnerOf(const ColliderRec& r) const {
@@ -383,7 +418,10 @@ void WorldImpl::PlaceRig(RigRec& rig) {
 void WorldImpl::RebuildBody(BodyRec& b) {
   RigidBody* body = b.body;
   Node* n = body->node();
-  if (b.rb && b.inWorld) world->removeRigidBody(b.rb.get());
+  if (b.rb && b.inWorld) {
+    SettleFollower(b);  // a bone turning dynamic keeps the motion it had
+    world->removeRigidBody(b.rb.get());
+  }
   b.inWorld = false;
   b.parts = b.nextParts;
   b.partGenerations.clear();
@@ -467,10 +505,18 @@ void WorldImpl::RebuildBody(BodyRec& b) {
     b.rb->setDeactivationTime(0);
   } else {
     // A kinematic body without a solid collider touches nothing (a living
-    // rig's ragdoll part, following its bone): its bounds are of no use, and
-    // skipping them saves a broadphase update per bone per frame. It still
-    // follows its node, so it has its true velocity when it turns dynamic.
-    b.rb->forceActivationState(hasShape ? DISABLE_DEACTIVATION : DISABLE_SIMULATION);
+    // rig's ragdoll part, following its bone): it sleeps, so the steps skip
+    // its bounds and its velocity (BodyRec::follower). It still follows its
+    // node, so it has its true velocity when it turns dynamic.
+    b.rb->forceActivationState(hasShape ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  }
+  b.follower = !dynamic && !hasShape;
+  if (b.follower) {
+    // As Bullet takes a body just added: where it stands is where the next
+    // step measures its move from.
+    b.before = pose;
+    b.placedFor = stepsTaken + 1;
+    b.placedBeforeFor = -1;
   }
   b.dynamic = dynamic;
   b.comLocal = com;
@@ -559,7 +605,7 @@ bool WorldImpl::SyncTransforms(bool withFollowers) {
   for (NodeWatch* w : batch)
     for (BodyRec* b : w->bodies) {
       if (!b->rb || !b->inWorld) continue;
-      if (!b->dynamic && b->rb->getActivationState() == DISABLE_SIMULATION) {
+      if (b->follower) {
         if (withFollowers) {
           PlaceFollower(*b);
         } else if (!b->followPending) {
