@@ -69,6 +69,11 @@ struct ColliderRec {
   std::unique_ptr<btCollisionShape> btShape;
   std::unique_ptr<btCollisionObject> object;  // the proxy (none for an empty mesh)
   bool inWorld = false;  // the proxy is in the query world
+  // A rig's trigger is parked: out of the query world's tree, which it would
+  // leave and rejoin at nearly every placement, and met by the casts through
+  // its rig's bound instead; `parkedBox` holds its box for them.
+  bool parked = false;
+  btBroadphaseProxy parkedBox;
   std::unique_ptr<btCollisionObject> blocker;  // its twin in the dynamics world while it blocks bodies
   BodyRec* owner = nullptr;  // the body that carries it, for solid colliders
   RigRec* rig = nullptr;  // the rig whose casts place it, for a rig's triggers
@@ -224,10 +229,13 @@ struct WorldImpl {
     JointRec* joint;
   };
   std::vector<Ordered> stepOrder;
-  /// The casts' walk over the broadphase trees.
+  /// The casts' walk over the query tree and the rigs' tree: a branch of
+  /// either, or a proxy to test (a leaf of the query tree, a rig's member).
   struct TreeStep {
-    const btDbvtNode* node;
+    enum class Kind : std::uint8_t { Branch, RigBranch, Proxy };
+    const void* item;
     float entry;
+    Kind kind;
   };
   std::vector<TreeStep> walkStack;
   std::vector<const btDbvtNode*> walkNodes;
@@ -281,9 +289,9 @@ struct WorldImpl {
   void MoveRigBound(RigRec& rig);
   /// Places every member not where its node is.
   void PlaceRig(RigRec& rig);
-  /// Places the rigs whose bounds a cast from `from` along `span` (to
-  /// `from + span`), fattened by `radius`, comes into.
-  void PlaceRigsNear(Vec3 from, Vec3 span, float radius);
+  /// A rig's member leaves the query tree, or rejoins it.
+  void Park(ColliderRec& r);
+  void Unpark(ColliderRec& r);
   void BuildJoint(JointRec& j);
   void UpdateParts(BodyRec& b);
 

@@ -65,6 +65,15 @@ void RefitQueryProxy(btDbvtBroadphase& tree, btCollisionObject& obj) {
   proxy->m_aabbMax = hi;
 }
 
+/// A parked proxy's box, as RefitQueryProxy bounds a proxy in the tree.
+void FitParked(ColliderRec& r) {
+  btVector3 lo, hi;
+  r.object->getCollisionShape()->getAabb(r.object->getWorldTransform(), lo, hi);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  r.parkedBox.m_aabbMin = lo - threshold;
+  r.parkedBox.m_aabbMax = hi + threshold;
+}
+
 /// Pose of a collider's shape frame from its node right now.
 void PoseOf(const ColliderRec& r, Vec3& position, Quat& rotation) {
   const Node& n = *r.collider->node();
@@ -228,7 +237,10 @@ void WorldImpl::PlaceProxy(ColliderRec& r) {
   if (!r.object) return;
   const btTransform pose = ToBt(r.position, r.rotation);
   r.object->setWorldTransform(pose);
-  if (r.inWorld) RefitQueryProxy(*queryBroadphase, *r.object);
+  if (r.parked)
+    FitParked(r);
+  else if (r.inWorld)
+    RefitQueryProxy(*queryBroadphase, *r.object);
   if (r.blocker) {
     r.blocker->setWorldTransform(pose);
     world->updateSingleAabb(r.blocker.get());
@@ -264,8 +276,9 @@ void WorldImpl::FileProxy(ColliderRec& r) {
 }
 
 void WorldImpl::UnfileProxy(ColliderRec& r) {
-  if (r.inWorld) queryWorld->removeCollisionObject(r.object.get());
+  if (r.inWorld && !r.parked) queryWorld->removeCollisionObject(r.object.get());
   r.inWorld = false;
+  r.parked = false;
   if (r.blocker) world->removeCollisionObject(r.blocker.get());
   r.blocker.reset();
 }
@@ -366,11 +379,28 @@ void WorldImpl::BuildRigs() {
     rig->members.push_back(r.get());
     r->rig = rig;
   }
+  for (auto& r : colliders) {
+    if (r->rig && !r->parked) Park(*r);
+    if (!r->rig && r->parked) Unpark(*r);
+  }
   for (auto& rig : rigs) {
     MeasureRig(*rig);
     PlaceRig(*rig);
     MoveRigBound(*rig);
   }
+}
+
+void WorldImpl::Park(ColliderRec& r) {
+  queryWorld->removeCollisionObject(r.object.get());
+  r.parked = true;
+  r.parkedBox.m_clientObject = r.object.get();
+  FitParked(r);
+}
+
+void WorldImpl::Unpark(ColliderRec& r) {
+  r.parked = false;
+  queryWorld->addCollisionObject(r.object.get(), kGroupQueryOnly, 0);
+  PlaceProxy(r);
 }
 
 bool WorldImpl::MeasureRig(RigRec& rig) {
