@@ -6,6 +6,11 @@
 // BM_WindowedStartToMenu/warm: one data directory, filled by a start that is
 // not counted, so every program comes from the kept driver binaries and
 // every sound from the kept clips.
+// BM_WindowedStartFloor: the bare window a start cannot do without
+// (support/window_floor.cpp: the video system, a screen-sized window, a GLES
+// context with the game's attributes, two cleared frames), from spawn to
+// exit: what this machine's display and driver cost before the game does
+// anything of its own.
 // BM_WindowedStartToMenu/warm_fixed_high: warm, with a fixed frame time
 // (--fps 60), which draws at the high tier whatever the machine: the figure
 // this benchmark gave before it measured the player's start, kept to compare.
@@ -108,6 +113,12 @@ Start RunToMenu(const fs::path& binary, const fs::path& work, const fs::path& da
   return out;
 }
 
+/// Built beside this benchmark; the same whichever game binary is timed.
+fs::path FloorBinary() {
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/exe", ec).parent_path() / "window_floor";
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -160,6 +171,39 @@ void BM_WindowedStartToMenu(benchmark::State& state, bool warm, bool fixedHigh) 
   state.counters["max_rss_mb"] = Median(rss);
 }
 
+void BM_WindowedStartFloor(benchmark::State& state) {
+  const fs::path floor = FloorBinary();
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    state.SkipWithError("no DISPLAY: run it through scripts/windowed_start.sh, which starts a virtual one");
+    return;
+  }
+  std::string prog = floor.string();
+  std::vector<double> ms;
+  for (auto _ : state) {
+    char* argv[] = {prog.data(), nullptr};
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    if (posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) {
+      state.SkipWithError(("cannot start " + prog).c_str());
+      return;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const double took = Ms(Clock::now() - start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the bare window did not open (is there a display?)");
+      return;
+    }
+    state.SetIterationTime(took / 1e3);
+    ms.push_back(took);
+  }
+  if (ms.empty()) return;
+  state.counters["shown_ms_median"] = Median(ms);
+  state.counters["shown_ms_min"] = *std::min_element(ms.begin(), ms.end());
+}
+
+BENCHMARK(BM_WindowedStartFloor)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowedStartToMenu, cold, false, false)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowedStartToMenu, warm, true, false)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowedStartToMenu, warm_fixed_high, true, true)

@@ -75,7 +75,10 @@ void RigidBody::SetDrag(float linear, float angular) {
 }
 
 Vec3 RigidBody::velocity() const {
-  if (rec_ && rec_->rb && rec_->inWorld) return ToVec(rec_->rb->getLinearVelocity());
+  if (rec_ && rec_->rb && rec_->inWorld) {
+    PhysicsWorld::Get().Internals().SettleFollower(*rec_);
+    return ToVec(rec_->rb->getLinearVelocity());
+  }
   return velocity_;
 }
 
@@ -88,7 +91,10 @@ void RigidBody::SetVelocity(Vec3 v) {
 }
 
 Vec3 RigidBody::angularVelocity() const {
-  if (rec_ && rec_->rb && rec_->inWorld) return ToVec(rec_->rb->getAngularVelocity());
+  if (rec_ && rec_->rb && rec_->inWorld) {
+    PhysicsWorld::Get().Internals().SettleFollower(*rec_);
+    return ToVec(rec_->rb->getAngularVelocity());
+  }
   return angularVelocity_;
 }
 
@@ -151,5 +157,6 @@ void RigidBody::WakeUp() {
 }
 
 bool RigidBody::IsSleeping() const {
-  return rec_ && rec_->rb && rec_->inWorld && rec_->rb->getActivationState() == ISLAND_SLEEPING;
+  // A follower sleeps only to Bullet: it moves with its node.
+  return rec_ && rec_->rb && rec_->inWorld && !rec_->follower && rec_->rb->getActivationState() == ISLAND_SLEEPING;
 }

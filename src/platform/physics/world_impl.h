@@ -69,6 +69,11 @@ struct ColliderRec {
   std::unique_ptr<btCollisionShape> btShape;
   std::unique_ptr<btCollisionObject> object;  // the proxy (none for an empty mesh)
   bool inWorld = false;  // the proxy is in the query world
+  // A rig's trigger is parked: out of the query world's tree, which it would
+  // leave and rejoin at nearly every placement, and met by the casts through
+  // its rig's bound instead; `parkedBox` holds its box for them.
+  bool parked = false;
+  btBroadphaseProxy parkedBox;
   std::unique_ptr<btCollisionObject> blocker;  // its twin in the dynamics world while it blocks bodies
   BodyRec* owner = nullptr;  // the body that carries it, for solid colliders
   RigRec* rig = nullptr;  // the rig whose casts place it, for a rig's triggers
@@ -100,8 +105,21 @@ struct BodyRec {
   bool followPending = false;  // in WorldImpl::followers
   bool dynamic = false;  // as built
   Vec3 force{0};  // Force and Acceleration modes wait here for the next step
+  // A kinematic body that touches nothing (a living rig's ragdoll part,
+  // following its bone) sleeps as far as Bullet knows: a step would work out
+  // every such body's velocity from its last move, and hundreds of bones move
+  // every step while almost none is ever asked. Instead the poses before its
+  // last two placements are kept, with the steps that took them, and the
+  // velocity the last step would have given is worked out when asked (a
+  // read, or the body turning dynamic), the way Bullet works it out.
+  bool follower = false;
+  long placedFor = 0;        // the step that takes (or took) the latest placement
+  long placedBeforeFor = 0;  // the step that took the placement before it
+  btTransform before = btTransform::getIdentity(), beforeThat = btTransform::getIdentity();
 
   btTransform BodyPoseFromNode() const;
+  /// A follower's velocity as of the last of `steps` steps, `dt` long.
+  void FollowerVelocity(long steps, float dt, btVector3& linear, btVector3& angular) const;
 };
 
 /// The triggers of one rig (a living enemy's limbs and what it holds): they
@@ -178,6 +196,7 @@ struct WorldImpl {
   /// weighs the whole frame against.
   double bulletStepSeconds = 0;
   long stepsTaken = 0;
+  float lastStepDt = 0;  // the length of the last step
 
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
@@ -210,10 +229,13 @@ struct WorldImpl {
     JointRec* joint;
   };
   std::vector<Ordered> stepOrder;
-  /// The casts' walk over the broadphase trees.
+  /// The casts' walk over the query tree and the rigs' tree: a branch of
+  /// either, or a proxy to test (a leaf of the query tree, a rig's member).
   struct TreeStep {
-    const btDbvtNode* node;
+    enum class Kind : std::uint8_t { Branch, RigBranch, Proxy };
+    const void* item;
     float entry;
+    Kind kind;
   };
   std::vector<TreeStep> walkStack;
   std::vector<const btDbvtNode*> walkNodes;
@@ -248,6 +270,9 @@ struct WorldImpl {
   /// Places what moved; true when that calls for another structure pass.
   bool SyncTransforms(bool followers);
   void PlaceFollower(BodyRec& b);
+  /// Gives a follower's Bullet body the velocity it has now, before it is
+  /// read there (it turns dynamic, or leaves the world).
+  void SettleFollower(BodyRec& b) const;
   void RebuildProxy(ColliderRec& r);
   void PlaceProxy(ColliderRec& r);
   void FileProxy(ColliderRec& r);
@@ -264,9 +289,9 @@ struct WorldImpl {
   void MoveRigBound(RigRec& rig);
   /// Places every member not where its node is.
   void PlaceRig(RigRec& rig);
-  /// Places the rigs whose bounds a cast from `from` along `span` (to
-  /// `from + span`), fattened by `radius`, comes into.
-  void PlaceRigsNear(Vec3 from, Vec3 span, float radius);
+  /// A rig's member leaves the query tree, or rejoins it.
+  void Park(ColliderRec& r);
+  void Unpark(ColliderRec& r);
   void BuildJoint(JointRec& j);
   void UpdateParts(BodyRec& b);
 

@@ -183,38 +183,61 @@ void DescendSwept(std::vector<const btDbvtNode*>& stack, const Slab& s, Leaf&& l
   }
 }
 
+/// The members of a rig the cast comes into, placed first if the rig moved
+/// since a cast last came near: each is handed to `take` with the fraction at
+/// which the cast enters its box, when that is no farther than `closest`.
+template <class Take>
+void TakeRig(WorldImpl& w, RigRec& rig, const Slab& s, float closest, Take&& take) {
+  if (rig.stale) w.PlaceRig(rig);
+  for (ColliderRec* m : rig.members) {
+    if (!m->parked) continue;
+    const float e = Entry(m->parkedBox.m_aabbMin, m->parkedBox.m_aabbMax, s);
+    if (e <= closest + s.slack) take(&m->parkedBox, e);
+  }
+}
+
 /// Hands `leaf` the proxies whose broadphase boxes the cast (fattened by
 /// `radius`) enters no farther than `closest`, which the leaf visits lower
-/// as they find hits. Boxes go in the order the cast enters them (the
-/// nearest waiting box first), so that the
-/// first hits prune the rest: a sight line across a crowd, or a bullet's step
-/// along a wall, then tests what lies in front and skips what lies behind
-/// it, even the other limbs of the body it struck. `leaf` returns false to
-/// end the walk.
+/// as they find hits: the leaves of the query tree, and the members of the
+/// rigs whose bounds the cast comes into (a rig is placed only then, and
+/// only when the cast comes that far). Boxes go in the order the cast enters
+/// them (the nearest waiting box first), so that the first hits prune the
+/// rest: a sight line across a crowd, or a bullet's step along a wall, then
+/// tests what lies in front and skips what lies behind it, even the other
+/// limbs and the rigs behind the body it struck. `leaf` returns false to end
+/// the walk.
 /// The walk of a short cast (a bullet's step): the few boxes it meets are
 /// gathered in one plain descent and then handed over in the order the cast
 /// enters them, earlier-found first among equals, which costs far less than
 /// keeping a heap of waiting boxes.
 template <class Leaf>
 void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf) {
+  using Kind = WorldImpl::TreeStep::Kind;
   std::vector<const btDbvtNode*>& stack = w.walkNodes;
   std::vector<WorldImpl::TreeStep>& met = w.walkStack;
   stack.clear();
   met.clear();
+  // Insertion keeps the list in entry order and equals in the order found.
+  auto keep = [&](btBroadphaseProxy* proxy, float e) {
+    met.push_back({proxy, e, Kind::Proxy});
+    for (std::size_t i = met.size() - 1; i > 0 && met[i - 1].entry > e; --i) std::swap(met[i - 1], met[i]);
+  };
   for (const btDbvt& set : w.queryBroadphase->m_sets)
     if (set.m_root) stack.push_back(set.m_root);
   // Nothing is handed over before the descent ends, so only the leaves'
   // entries matter; a branch apart from the swept box holds none.
   DescendSwept(stack, s, [&](const btDbvtNode* n) {
     const float e = Entry(n->volume.Mins(), n->volume.Maxs(), s);
-    if (e > closest + s.slack) return;
-    // Insertion keeps the list in entry order and equals in the order found.
-    met.push_back({n, e});
-    for (std::size_t i = met.size() - 1; i > 0 && met[i - 1].entry > e; --i) std::swap(met[i - 1], met[i]);
+    if (e <= closest + s.slack) keep(static_cast<btBroadphaseProxy*>(n->data), e);
+  });
+  if (w.rigTree.m_root) stack.push_back(w.rigTree.m_root);
+  DescendSwept(stack, s, [&](const btDbvtNode* n) {
+    if (Entry(n->volume.Mins(), n->volume.Maxs(), s) > closest + s.slack) return;
+    TakeRig(w, *static_cast<RigRec*>(n->data), s, closest, keep);
   });
   for (const WorldImpl::TreeStep& step : met) {
     if (step.entry > closest + s.slack) return;
-    if (!leaf(static_cast<btBroadphaseProxy*>(step.node->data))) return;
+    if (!leaf(static_cast<btBroadphaseProxy*>(const_cast<void*>(step.item)))) return;
   }
 }
 
@@ -224,47 +247,46 @@ void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf
     WalkNear(w, s, closest, leaf);
     return;
   }
+  using Kind = WorldImpl::TreeStep::Kind;
   std::vector<WorldImpl::TreeStep>& heap = w.walkStack;
   heap.clear();
   // A heap with the smallest entry on top.
   auto later = [](const WorldImpl::TreeStep& a, const WorldImpl::TreeStep& b) { return a.entry > b.entry; };
-  auto push = [&](const btDbvtNode* n) {
-    float e = Entry(n->volume.Mins(), n->volume.Maxs(), s);
+  auto add = [&](const void* item, float e, Kind kind) {
     if (e > closest + s.slack) return;
-    heap.push_back({n, e});
+    heap.push_back({item, e, kind});
     std::push_heap(heap.begin(), heap.end(), later);
   };
+  auto push = [&](const btDbvtNode* n, Kind kind) { add(n, Entry(n->volume.Mins(), n->volume.Maxs(), s), kind); };
   for (const btDbvt& set : w.queryBroadphase->m_sets)
-    if (set.m_root) push(set.m_root);
+    if (set.m_root) push(set.m_root, Kind::Branch);
+  if (w.rigTree.m_root) push(w.rigTree.m_root, Kind::RigBranch);
   while (!heap.empty()) {
     std::pop_heap(heap.begin(), heap.end(), later);
     WorldImpl::TreeStep step = heap.back();
     heap.pop_back();
     // Everything still waiting lies farther in.
     if (step.entry > closest + s.slack) return;
-    const btDbvtNode* n = step.node;
+    if (step.kind == Kind::Proxy) {
+      if (!leaf(static_cast<btBroadphaseProxy*>(const_cast<void*>(step.item)))) return;
+      continue;
+    }
+    const auto* n = static_cast<const btDbvtNode*>(step.item);
+    if (n->isleaf() && step.kind == Kind::RigBranch) {
+      TakeRig(w, *static_cast<RigRec*>(n->data), s, closest,
+              [&](btBroadphaseProxy* proxy, float e) { add(proxy, e, Kind::Proxy); });
+      continue;
+    }
     if (n->isleaf()) {
       if (!leaf(static_cast<btBroadphaseProxy*>(n->data))) return;
       continue;
     }
-    push(n->childs[0]);
-    push(n->childs[1]);
+    push(n->childs[0], step.kind);
+    push(n->childs[1], step.kind);
   }
 }
 
 }  // namespace
-
-void WorldImpl::PlaceRigsNear(Vec3 from, Vec3 span, float radius) {
-  if (!rigTree.m_root || staleRigs == 0) return;
-  const Slab s(ToBt(from), ToBt(span), radius);
-  std::vector<const btDbvtNode*>& stack = walkNodes;
-  stack.clear();
-  stack.push_back(rigTree.m_root);
-  DescendSwept(stack, s, [&](const btDbvtNode* n) {
-    auto* rig = static_cast<RigRec*>(n->data);
-    if (rig->stale && Entry(n->volume.Mins(), n->volume.Maxs(), s) <= 1 + s.slack) PlaceRig(*rig);
-  });
-}
 
 namespace {
 
@@ -408,7 +430,6 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
   // As btCollisionWorld::rayTest tests each candidate.
   const btTransform rayFrom(btQuaternion::getIdentity(), ToBt(origin)), rayTo(btQuaternion::getIdentity(), ToBt(to));
-  PlaceRigsNear(origin, to - origin, 0);
   WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
     if (TakeFromInside(*this, cb, proxy, insideTag, origin, 0, dir, deepest)) return true;
     // Nothing is nearer than distance 0; only a collider the cast starts
@@ -436,7 +457,6 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
   SphereCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, origin + dir * length, radius);
   float deepest = -std::numeric_limits<float>::infinity();
-  PlaceRigsNear(origin, dir * length, radius);
   // As btCollisionWorld::convexSweepTest tests each candidate, with the
   // primitives' answers worked out in closed form.
   WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {

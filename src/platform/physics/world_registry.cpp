@@ -72,6 +72,7 @@ void WorldImpl::Remove(RigidBody* b) {
   for (auto& c : colliders)
     if (c->owner == rec) c->owner = nullptr;
   if (rec->rb) {
+    if (rec->inWorld) SettleFollower(*rec);
     b->velocity_ = ToVec(rec->rb->getLinearVelocity());
     b->angularVelocity_ = ToVec(rec->rb->getAngularVelocity());
     if (rec->inWorld) world->removeRigidBody(rec->rb.get());

@@ -43,6 +43,7 @@ void WorldImpl::Step(float dt) {
   world->stepSimulation(dt, 0, dt);
   bulletStepSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   ++stepsTaken;
+  lastStepDt = dt;
   ProjectJoints();
   WriteBack();
 }

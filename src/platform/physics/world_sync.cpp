@@ -65,6 +65,15 @@ void RefitQueryProxy(btDbvtBroadphase& tree, btCollisionObject& obj) {
   proxy->m_aabbMax = hi;
 }
 
+/// A parked proxy's box, as RefitQueryProxy bounds a proxy in the tree.
+void FitParked(ColliderRec& r) {
+  btVector3 lo, hi;
+  r.object->getCollisionShape()->getAabb(r.object->getWorldTransform(), lo, hi);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  r.parkedBox.m_aabbMin = lo - threshold;
+  r.parkedBox.m_aabbMax = hi + threshold;
+}
+
 /// Pose of a collider's shape frame from its node right now.
 void PoseOf(const ColliderRec& r, Vec3& position, Quat& rotation) {
   const Node& n = *r.collider->node();
@@ -135,8 +144,43 @@ void WorldImpl::PlaceFollower(BodyRec& b) {
   const std::uint64_t v = b.body->node()->TransformVersion();
   if (v == b.version) return;
   b.version = v;
-  // Bullet derives a kinematic body's velocity from this move at the next step.
+  if (b.placedFor != stepsTaken + 1) {
+    // The first placement before the coming step: the pose it leaves is
+    // where the body stood at the last step.
+    b.beforeThat = b.before;
+    b.placedBeforeFor = b.placedFor;
+    b.before = b.rb->getWorldTransform();
+    b.placedFor = stepsTaken + 1;
+  }
   b.rb->setWorldTransform(b.BodyPoseFromNode());
+  // Woken by hand (a velocity set, a wake-up): asleep again, out of the steps.
+  if (b.rb->getActivationState() != ISLAND_SLEEPING) b.rb->forceActivationState(ISLAND_SLEEPING);
+}
+
+void BodyRec::FollowerVelocity(long steps, float dt, btVector3& linear, btVector3& angular) const {
+  // The last step went from `from` to `to`; a body not placed for it stood still.
+  const btTransform *from = nullptr, *to = nullptr;
+  if (placedFor == steps) {
+    from = &before;
+    to = &rb->getWorldTransform();
+  } else if (placedFor == steps + 1 && placedBeforeFor == steps) {
+    from = &beforeThat;
+    to = &before;
+  }
+  if (!from || !(dt > 0)) {
+    linear.setZero();
+    angular.setZero();
+    return;
+  }
+  btTransformUtil::calculateVelocity(*from, *to, dt, linear, angular);
+}
+
+void WorldImpl::SettleFollower(BodyRec& b) const {
+  if (!b.follower || !b.rb) return;
+  btVector3 linear, angular;
+  b.FollowerVelocity(stepsTaken, lastStepDt, linear, angular);
+  b.rb->setLinearVelocity(linear);
+  b.rb->setAngularVelocity(angular);
 }
 
 BodyRec* WorldImpl::OwnerOf(const ColliderRec& r) const {
@@ -193,7 +237,10 @@ void WorldImpl::PlaceProxy(ColliderRec& r) {
   if (!r.object) return;
   const btTransform pose = ToBt(r.position, r.rotation);
   r.object->setWorldTransform(pose);
-  if (r.inWorld) RefitQueryProxy(*queryBroadphase, *r.object);
+  if (r.parked)
+    FitParked(r);
+  else if (r.inWorld)
+    RefitQueryProxy(*queryBroadphase, *r.object);
   if (r.blocker) {
     r.blocker->setWorldTransform(pose);
     world->updateSingleAabb(r.blocker.get());
@@ -229,8 +276,9 @@ void WorldImpl::FileProxy(ColliderRec& r) {
 }
 
 void WorldImpl::UnfileProxy(ColliderRec& r) {
-  if (r.inWorld) queryWorld->removeCollisionObject(r.object.get());
+  if (r.inWorld && !r.parked) queryWorld->removeCollisionObject(r.object.get());
   r.inWorld = false;
+  r.parked = false;
   if (r.blocker) world->removeCollisionObject(r.blocker.get());
   r.blocker.reset();
 }
@@ -331,11 +379,28 @@ void WorldImpl::BuildRigs() {
     rig->members.push_back(r.get());
     r->rig = rig;
   }
+  for (auto& r : colliders) {
+    if (r->rig && !r->parked) Park(*r);
+    if (!r->rig && r->parked) Unpark(*r);
+  }
   for (auto& rig : rigs) {
     MeasureRig(*rig);
     PlaceRig(*rig);
     MoveRigBound(*rig);
   }
+}
+
+void WorldImpl::Park(ColliderRec& r) {
+  queryWorld->removeCollisionObject(r.object.get());
+  r.parked = true;
+  r.parkedBox.m_clientObject = r.object.get();
+  FitParked(r);
+}
+
+void WorldImpl::Unpark(ColliderRec& r) {
+  r.parked = false;
+  queryWorld->addCollisionObject(r.object.get(), kGroupQueryOnly, 0);
+  PlaceProxy(r);
 }
 
 bool WorldImpl::MeasureRig(RigRec& rig) {
@@ -383,7 +448,10 @@ void WorldImpl::PlaceRig(RigRec& rig) {
 void WorldImpl::RebuildBody(BodyRec& b) {
   RigidBody* body = b.body;
   Node* n = body->node();
-  if (b.rb && b.inWorld) world->removeRigidBody(b.rb.get());
+  if (b.rb && b.inWorld) {
+    SettleFollower(b);  // a bone turning dynamic keeps the motion it had
+    world->removeRigidBody(b.rb.get());
+  }
   b.inWorld = false;
   b.parts = b.nextParts;
   b.partGenerations.clear();
@@ -467,10 +535,18 @@ void WorldImpl::RebuildBody(BodyRec& b) {
     b.rb->setDeactivationTime(0);
   } else {
     // A kinematic body without a solid collider touches nothing (a living
-    // rig's ragdoll part, following its bone): its bounds are of no use, and
-    // skipping them saves a broadphase update per bone per frame. It still
-    // follows its node, so it has its true velocity when it turns dynamic.
-    b.rb->forceActivationState(hasShape ? DISABLE_DEACTIVATION : DISABLE_SIMULATION);
+    // rig's ragdoll part, following its bone): it sleeps, so the steps skip
+    // its bounds and its velocity (BodyRec::follower). It still follows its
+    // node, so it has its true velocity when it turns dynamic.
+    b.rb->forceActivationState(hasShape ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  }
+  b.follower = !dynamic && !hasShape;
+  if (b.follower) {
+    // As Bullet takes a body just added: where it stands is where the next
+    // step measures its move from.
+    b.before = pose;
+    b.placedFor = stepsTaken + 1;
+    b.placedBeforeFor = -1;
   }
   b.dynamic = dynamic;
   b.comLocal = com;
@@ -559,7 +635,7 @@ bool WorldImpl::SyncTransforms(bool withFollowers) {
   for (NodeWatch* w : batch)
     for (BodyRec* b : w->bodies) {
       if (!b->rb || !b->inWorld) continue;
-      if (!b->dynamic && b->rb->getActivationState() == DISABLE_SIMULATION) {
+      if (b->follower) {
         if (withFollowers) {
           PlaceFollower(*b);
         } else if (!b->followPending) {

@@ -262,4 +262,47 @@ TEST_F(Bodies, ALimbsBodyLeavesItsAnimationAtTheSpeedItMoved) {
   EXPECT_NEAR(body->angularVelocity().y, 2.f, 0.1f);
 }
 
+TEST_F(Bodies, ABonesSpeedIsItsMoveOverTheLastStep) {
+  // Three bones carried along X at 3 m/s: one to the end, one held still
+  // for the last step, one moved in two halves before each step. Read while
+  // they follow and once they turn dynamic, each has the speed of what the
+  // last step saw it do.
+  Floor();
+  const float dt = engine().time().fixedDeltaTime;
+  struct Bone {
+    const char* name;
+    bool heldLast;
+    int moves;
+    float speed;
+    RigidBody* body = nullptr;
+  };
+  std::vector<Bone> bones{{"moving", false, 1, 3.f}, {"held for the last step", true, 1, 0.f},
+                          {"moved in halves", false, 2, 3.f}};
+  for (std::size_t b = 0; b < bones.size(); ++b) {
+    Node* n = Make(bones[b].name);
+    n->SetPosition({0, 2, 2.f * static_cast<float>(b)});
+    n->AddComponent<CapsuleCollider>()->SetTrigger(true);
+    bones[b].body = n->AddComponent<RigidBody>();
+    bones[b].body->SetKinematic(true);
+    bones[b].body->SetUseGravity(false);
+  }
+  Step(1, dt);
+  const int steps = 10;
+  for (int i = 1; i <= steps; ++i) {
+    for (Bone& b : bones) {
+      if (b.heldLast && i == steps) continue;
+      for (int m = 1; m <= b.moves; ++m) {
+        Vec3 p = b.body->node()->Position();
+        b.body->node()->SetPosition({3 * dt * (static_cast<float>(i - 1) + static_cast<float>(m) / b.moves), p.y, p.z});
+        world().RayCast({-5, 2, p.z}, {1, 0, 0});
+      }
+    }
+    Step(1, dt);
+  }
+  for (Bone& b : bones) EXPECT_NEAR(b.body->velocity().x, b.speed, 0.05f) << b.name << ", following";
+  for (Bone& b : bones) b.body->SetKinematic(false);
+  Step(1, dt);
+  for (Bone& b : bones) EXPECT_NEAR(b.body->velocity().x, b.speed, 0.15f) << b.name << ", dynamic";
+}
+
 }  // namespace
