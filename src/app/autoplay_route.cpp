@@ -8,6 +8,7 @@
 
 #include "core/math.h"
 #include "platform/engine/node.h"
+#include "platform/nav/navigation.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 
@@ -34,7 +35,8 @@ bool AutoplayRoute::BuildClearMesh(LayerMask layers, NavMeshSettings settings) {
   PhysicsWorld::Get().CollectTriangles(layers, vertices, indices);
   settings.agentRadius = std::max(settings.agentRadius, kClearance);
   auto mesh = std::make_unique<NavMesh>();
-  if (!mesh->Build(vertices, indices, settings)) return false;
+  // The bot's wider mesh is built at every level it plays, like the level's own.
+  if (!mesh->Build(vertices, indices, settings, Navigation::KeptMeshes())) return false;
   clear_ = std::move(mesh);
   return true;
 }

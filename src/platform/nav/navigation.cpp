@@ -59,6 +59,7 @@ Navigation::~Navigation() {
 LayerMask Navigation::GroundLayer() { return Layers::Mask({"Ground"}); }
 
 void Navigation::KeepMeshesIn(std::filesystem::path folder) { KeptMeshFolder() = std::move(folder); }
+const std::filesystem::path& Navigation::KeptMeshes() { return KeptMeshFolder(); }
 
 // ---------------- the mesh ----------------
 

@@ -45,6 +45,8 @@ class Navigation : public EngineService<Navigation> {
   /// program start: nothing is kept or read. The program sets it once, in
   /// its data directory; it holds for services made afterwards too.
   static void KeepMeshesIn(std::filesystem::path folder);
+  /// The folder KeepMeshesIn set, for meshes built beside the service's own.
+  static const std::filesystem::path& KeptMeshes();
 
   /// Builds the mesh from world-space triangles, replacing the current one.
   /// The agents are placed again on the new mesh.
