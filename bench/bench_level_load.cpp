@@ -34,8 +34,9 @@
 // for the SDK before frame 1, so the screen stays one frame). The binary is
 // found next to the bench directory, or at $STILLSHOT_BINARY.
 // BM_StartToMenu/cold: a fresh data directory every start (every sound
-// rendered); /warm: one directory, filled by a start that is not counted
-// (the sounds played from the kept clips).
+// rendered, every navigation mesh built); /warm: one directory, filled by a
+// start that is not counted (the sounds played from the kept clips, the
+// meshes read from the kept tiles).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
