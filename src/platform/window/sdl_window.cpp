@@ -35,15 +35,27 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& o) {
   w->offscreen_ = o.offscreen;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   WindowPlan plan{.fullscreen = false, .width = o.width, .height = o.height};
+  SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0};
   if (!o.offscreen) {
     flags |= SDL_WINDOW_RESIZABLE;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
     plan = PlanWindow(o.mode, usable.w, usable.h, o.width, o.height);
-    if (plan.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Rect screen{};
+    if (!plan.fullscreen) {
+    } else if (!x11_screen::HasWindowManager() && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 &&
+               screen.h > 0) {
+      // The fullscreen nobody is there to grant: a plain borderless window
+      // over the whole display, made so at once.
+      flags |= SDL_WINDOW_BORDERLESS;
+      place = screen;
+      plan.width = screen.w;
+      plan.height = screen.h;
+    } else {
+      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
   }
-  w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, plan.width,
-                                plan.height, flags);
+  w->window_ = SDL_CreateWindow(o.title.c_str(), place.x, place.y, plan.width, plan.height, flags);
   if (!w->window_) {
     Log::Error(std::string("cannot open a window: ") + SDL_GetError());
     return nullptr;
@@ -55,7 +67,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& o) {
   }
   SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
   if (!o.offscreen) x11_guard::Watch(w->window_);
-  if (plan.fullscreen && !x11_screen::HasWindowManager(w->window_)) x11_screen::CoverDisplay(w->window_);
   w->vsyncAsked_ = o.vsync;
   if (!o.offscreen) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
   int ww = 0, wh = 0;

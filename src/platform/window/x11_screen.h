@@ -9,11 +9,11 @@
 
 namespace x11_screen {
 
-/// Whether a window manager runs on `window`'s X server (true off X11).
-bool HasWindowManager(SDL_Window* window);
-
-/// Gives `window` the whole of its display as a plain borderless window: the
-/// fullscreen nobody is there to grant.
-void CoverDisplay(SDL_Window* window);
+/// Whether a window manager runs on the X server SDL's video system uses
+/// (true off X11, and when it cannot tell). Asked before the window is made:
+/// a window made fullscreen and then turned into a plain one waits on each
+/// change for a window manager that never answers, a tenth of a second of
+/// every start.
+bool HasWindowManager();
 
 }  // namespace x11_screen
