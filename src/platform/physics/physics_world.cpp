@@ -47,8 +47,7 @@ WorldImpl::~WorldImpl() {
   moved.clear();
   joints.clear();
   followers.clear();
-  for (auto& rig : rigs)
-    if (rig->leaf) rigTree.remove(rig->leaf);
+  for (auto& rig : rigs) DropRigBound(*rig);
   rigs.clear();
   bodies.clear();
   colliders.clear();

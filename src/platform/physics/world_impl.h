@@ -46,7 +46,7 @@ enum : int {
 };
 
 // What a collision object's user pointer points at.
-enum : int { kUserProxy = 1, kUserBody = 2 };
+enum : int { kUserProxy = 1, kUserBody = 2, kUserRig = 3 };
 
 inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -139,7 +139,11 @@ struct RigRec {
   bool stale = false;  // some member may not be where its node is (counted in WorldImpl::staleRigs)
   std::uint64_t seenAt = 0;  // the sync that last looked at it
   bool eager = false;  // its reach changed: placed at once in that sync
-  btDbvtNode* leaf = nullptr;  // its bound in WorldImpl::rigTree
+  // Its bound, a leaf of the query tree: a cast meets it as it meets the
+  // proxies (one descent finds both), and tests its members then. Bullet's
+  // own sweeps take the leaf's object for a proxy's and reject it (kUserRig).
+  btCollisionObject bound;
+  btBroadphaseProxy* boundProxy = nullptr;
 };
 
 struct JointRec {
@@ -202,8 +206,6 @@ struct WorldImpl {
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<std::unique_ptr<JointRec>> joints;
   std::vector<std::unique_ptr<RigRec>> rigs;
-  /// The rigs' bounds, for the casts to find the rigs they come near.
-  btDbvt rigTree;
   std::uint64_t syncCount = 0;
   std::vector<RigRec*> rigsMoved;
   /// Rigs left where they were: when none is, a cast has none to place
@@ -229,10 +231,10 @@ struct WorldImpl {
     JointRec* joint;
   };
   std::vector<Ordered> stepOrder;
-  /// The casts' walk over the query tree and the rigs' tree: a branch of
-  /// either, or a proxy to test (a leaf of the query tree, a rig's member).
+  /// The casts' walk over the query tree: a branch, or a proxy to test (a
+  /// leaf of the tree, a rig's member).
   struct TreeStep {
-    enum class Kind : std::uint8_t { Branch, RigBranch, Proxy };
+    enum class Kind : std::uint8_t { Branch, Proxy };
     const void* item;
     float entry;
     Kind kind;
@@ -287,6 +289,7 @@ struct WorldImpl {
   /// below the anchor (the structure changed).
   bool MeasureRig(RigRec& rig);
   void MoveRigBound(RigRec& rig);
+  void DropRigBound(RigRec& rig);
   /// Places every member not where its node is.
   void PlaceRig(RigRec& rig);
   /// A rig's member leaves the query tree, or rejoins it.

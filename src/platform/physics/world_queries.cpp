@@ -28,15 +28,13 @@ bool WorldImpl::Accepts(const btCollisionObject* obj, LayerMask mask, bool trigg
 }
 
 float WorldImpl::UnlimitedLength(Vec3 origin) const {
-  // The bounds of everything in both worlds and of the rigs, whose proxies
-  // may lie behind them (an empty tree adds nothing; with nothing at all,
-  // the origin). The bodies' world adds nothing a
+  // The bounds of everything in both worlds, the rigs' bounds among them
+  // (an empty tree adds nothing; with nothing at all, the origin). The bodies' world adds nothing a
   // query can hit, but the length sets where the cast's fractions fall.
   btVector3 lo(0, 0, 0), hi(0, 0, 0);
   bool any = false;
-  std::array<const btDbvtNode*, 5> roots = {broadphase->m_sets[0].m_root, broadphase->m_sets[1].m_root,
-                                            queryBroadphase->m_sets[0].m_root, queryBroadphase->m_sets[1].m_root,
-                                            rigTree.m_root};
+  std::array<const btDbvtNode*, 4> roots = {broadphase->m_sets[0].m_root, broadphase->m_sets[1].m_root,
+                                            queryBroadphase->m_sets[0].m_root, queryBroadphase->m_sets[1].m_root};
   for (const btDbvtNode* root : roots) {
     if (!root) continue;
     if (!any) {
@@ -183,6 +181,12 @@ void DescendSwept(std::vector<const btDbvtNode*>& stack, const Slab& s, Leaf&& l
   }
 }
 
+/// The rig whose bound this leaf of the query tree is, if it is one.
+inline RigRec* RigOf(const btBroadphaseProxy* proxy) {
+  auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  return obj->getUserIndex() == kUserRig ? static_cast<RigRec*>(obj->getUserPointer()) : nullptr;
+}
+
 /// The members of a rig the cast comes into, placed first if the rig moved
 /// since a cast last came near: each is handed to `take` with the fraction at
 /// which the cast enters its box, when that is no farther than `closest`.
@@ -228,12 +232,12 @@ void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf)
   // entries matter; a branch apart from the swept box holds none.
   DescendSwept(stack, s, [&](const btDbvtNode* n) {
     const float e = Entry(n->volume.Mins(), n->volume.Maxs(), s);
-    if (e <= closest + s.slack) keep(static_cast<btBroadphaseProxy*>(n->data), e);
-  });
-  if (w.rigTree.m_root) stack.push_back(w.rigTree.m_root);
-  DescendSwept(stack, s, [&](const btDbvtNode* n) {
-    if (Entry(n->volume.Mins(), n->volume.Maxs(), s) > closest + s.slack) return;
-    TakeRig(w, *static_cast<RigRec*>(n->data), s, closest, keep);
+    if (e > closest + s.slack) return;
+    auto* proxy = static_cast<btBroadphaseProxy*>(n->data);
+    if (RigRec* rig = RigOf(proxy))
+      TakeRig(w, *rig, s, closest, keep);
+    else
+      keep(proxy, e);
   });
   for (const WorldImpl::TreeStep& step : met) {
     if (step.entry > closest + s.slack) return;
@@ -260,7 +264,6 @@ void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf
   auto push = [&](const btDbvtNode* n, Kind kind) { add(n, Entry(n->volume.Mins(), n->volume.Maxs(), s), kind); };
   for (const btDbvt& set : w.queryBroadphase->m_sets)
     if (set.m_root) push(set.m_root, Kind::Branch);
-  if (w.rigTree.m_root) push(w.rigTree.m_root, Kind::RigBranch);
   while (!heap.empty()) {
     std::pop_heap(heap.begin(), heap.end(), later);
     WorldImpl::TreeStep step = heap.back();
@@ -272,17 +275,16 @@ void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf
       continue;
     }
     const auto* n = static_cast<const btDbvtNode*>(step.item);
-    if (n->isleaf() && step.kind == Kind::RigBranch) {
-      TakeRig(w, *static_cast<RigRec*>(n->data), s, closest,
-              [&](btBroadphaseProxy* proxy, float e) { add(proxy, e, Kind::Proxy); });
-      continue;
-    }
     if (n->isleaf()) {
-      if (!leaf(static_cast<btBroadphaseProxy*>(n->data))) return;
+      auto* proxy = static_cast<btBroadphaseProxy*>(n->data);
+      if (RigRec* rig = RigOf(proxy))
+        TakeRig(w, *rig, s, closest, [&](btBroadphaseProxy* member, float e) { add(member, e, Kind::Proxy); });
+      else if (!leaf(proxy))
+        return;
       continue;
     }
-    push(n->childs[0], step.kind);
-    push(n->childs[1], step.kind);
+    push(n->childs[0], Kind::Branch);
+    push(n->childs[1], Kind::Branch);
   }
 }
 

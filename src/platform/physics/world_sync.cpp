@@ -361,7 +361,7 @@ void WorldImpl::BuildRigs() {
     return kinematic ? anchor : nullptr;
   };
   for (auto& rig : rigs)
-    if (rig->leaf) rigTree.remove(rig->leaf);
+    DropRigBound(*rig);
   rigs.clear();
   staleRigs = 0;
   for (auto& r : colliders) {
@@ -431,11 +431,23 @@ bool WorldImpl::MeasureRig(RigRec& rig) {
 }
 
 void WorldImpl::MoveRigBound(RigRec& rig) {
-  btDbvtVolume bound = btDbvtVolume::FromCR(ToBt(rig.anchor->Position()), rig.radius);
-  if (rig.leaf)
-    rigTree.update(rig.leaf, bound);
-  else
-    rig.leaf = rigTree.insert(bound, &rig);
+  const btVector3 centre = ToBt(rig.anchor->Position()), reach(rig.radius, rig.radius, rig.radius);
+  if (rig.boundProxy) {
+    queryBroadphase->setAabb(rig.boundProxy, centre - reach, centre + reach, dispatcher.get());
+    return;
+  }
+  rig.bound.setUserIndex(kUserRig);
+  rig.bound.setUserPointer(&rig);
+  rig.boundProxy = queryBroadphase->createProxy(centre - reach, centre + reach, SPHERE_SHAPE_PROXYTYPE, &rig.bound,
+                                                kGroupQueryOnly, 0, dispatcher.get());
+  rig.bound.setBroadphaseHandle(rig.boundProxy);
+}
+
+void WorldImpl::DropRigBound(RigRec& rig) {
+  if (!rig.boundProxy) return;
+  queryBroadphase->destroyProxy(rig.boundProxy, dispatcher.get());
+  rig.boundProxy = nullptr;
+  rig.bound.setBroadphaseHandle(nullptr);
 }
 
 void WorldImpl::PlaceRig(RigRec& rig) {
