@@ -136,7 +136,7 @@ struct RigRec {
   float radius = 0;  // of the bound about the anchor, world units
   std::uint64_t reach = 0;  // the anchor's reach version when it was measured
   Vec3 scale{1};  // and its scale
-  bool stale = false;  // some member may not be where its node is (counted in WorldImpl::staleRigs)
+  bool stale = false;  // some member may not be where its node is
   std::uint64_t seenAt = 0;  // the sync that last looked at it
   bool eager = false;  // its reach changed: placed at once in that sync
   // Its bound, a leaf of the query tree: a cast meets it as it meets the
@@ -208,9 +208,6 @@ struct WorldImpl {
   std::vector<std::unique_ptr<RigRec>> rigs;
   std::uint64_t syncCount = 0;
   std::vector<RigRec*> rigsMoved;
-  /// Rigs left where they were: when none is, a cast has none to place
-  /// (the bullets of a frame, once the first of them placed what they pass).
-  int staleRigs = 0;
   bool structureDirty = false;
   /// Watches by node, and those whose node moved since the last sync.
   std::unordered_map<const Node*, std::unique_ptr<NodeWatch>> watches;

@@ -18,8 +18,6 @@ namespace physics_detail {
 bool WorldImpl::Accepts(const btCollisionObject* obj, LayerMask mask, bool triggers, const Node* ignore) const {
   if (!obj || obj->getUserIndex() != kUserProxy) return false;
   auto* r = static_cast<const ColliderRec*>(obj->getUserPointer());
-  // A rig no cast came near since it moved: its proxies lie where it was.
-  if (r->rig && r->rig->stale) return false;
   const Node* n = r->collider->node();
   if (!n || !mask.Contains(n->layer)) return false;
   if (!triggers && !r->Solid()) return false;
@@ -29,23 +27,24 @@ bool WorldImpl::Accepts(const btCollisionObject* obj, LayerMask mask, bool trigg
 
 float WorldImpl::UnlimitedLength(Vec3 origin) const {
   // The bounds of everything in both worlds, the rigs' bounds among them
-  // (an empty tree adds nothing; with nothing at all, the origin). The bodies' world adds nothing a
-  // query can hit, but the length sets where the cast's fractions fall.
+  // (an empty tree adds nothing; with nothing at all, the origin). The
+  // bodies' world adds nothing a query can hit, but the length sets where
+  // the cast's fractions fall.
   btVector3 lo(0, 0, 0), hi(0, 0, 0);
   bool any = false;
-  std::array<const btDbvtNode*, 4> roots = {broadphase->m_sets[0].m_root, broadphase->m_sets[1].m_root,
-                                            queryBroadphase->m_sets[0].m_root, queryBroadphase->m_sets[1].m_root};
-  for (const btDbvtNode* root : roots) {
-    if (!root) continue;
-    if (!any) {
-      lo = root->volume.Mins();
-      hi = root->volume.Maxs();
-    } else {
-      lo.setMin(root->volume.Mins());
-      hi.setMax(root->volume.Maxs());
+  for (const btDbvtBroadphase* bp : {broadphase.get(), queryBroadphase.get()})
+    for (const btDbvt& set : bp->m_sets) {
+      if (!set.m_root) continue;
+      const btVector3 &setLo = set.m_root->volume.Mins(), &setHi = set.m_root->volume.Maxs();
+      if (!any) {
+        lo = setLo;
+        hi = setHi;
+      } else {
+        lo.setMin(setLo);
+        hi.setMax(setHi);
+      }
+      any = true;
     }
-    any = true;
-  }
   float farthest = 0;
   for (int i = 0; i < 8; ++i) {
     Vec3 corner(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
@@ -287,10 +286,6 @@ void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf
     push(n->childs[1], Kind::Branch);
   }
 }
-
-}  // namespace
-
-namespace {
 
 // A candidate a sphere cast passes farther than this from is left out before
 // the exact test: far more than Bullet's tolerance for spheres (a couple of

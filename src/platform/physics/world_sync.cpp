@@ -363,7 +363,6 @@ void WorldImpl::BuildRigs() {
   for (auto& rig : rigs)
     DropRigBound(*rig);
   rigs.clear();
-  staleRigs = 0;
   for (auto& r : colliders) {
     r->rig = nullptr;
     if (!r->object || !r->inWorld || r->blocker || r->Solid() || r->controller) continue;
@@ -453,7 +452,6 @@ void WorldImpl::DropRigBound(RigRec& rig) {
 void WorldImpl::PlaceRig(RigRec& rig) {
   for (ColliderRec* m : rig.members)
     if (m->version != m->collider->node()->TransformVersion()) PlaceProxy(*m);
-  if (rig.stale) --staleRigs;
   rig.stale = false;
 }
 
@@ -626,7 +624,6 @@ bool WorldImpl::SyncTransforms(bool withFollowers) {
                        ScaleDiffers(rig->anchor->LossyScale(), rig->scale);
         }
         if (!rig->eager) {
-          if (!rig->stale) ++staleRigs;
           rig->stale = true;  // placed when a cast comes near
           continue;
         }
@@ -639,7 +636,6 @@ bool WorldImpl::SyncTransforms(bool withFollowers) {
       // the bound measured again.
       for (ColliderRec* m : rig->members) takeIn(m);
       if (!MeasureRig(*rig)) again = true;
-      if (rig->stale) --staleRigs;
       rig->stale = false;
     }
     MoveRigBound(*rig);
