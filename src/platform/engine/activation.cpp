@@ -34,7 +34,6 @@ void Engine::Activate(Component* c) {
   if (c->IsDestroyed() || !c->node_ || !c->node_->IsActive()) return;
   if (!c->created_) {
     c->created_ = true;
-    live_.push_back(c);
     c->liveSeq_ = nextLiveSeq_++;
     // Routines started before it was created run from now on.
     if (!c->routines_.empty()) ListForRoutines(c);

@@ -110,7 +110,7 @@ void Engine::DestroyNow(Object* obj) {
 
 void Engine::ReleaseGraveyard() {
   if (graveyard_.empty()) return;
-  for (auto* list : {&live_, &frameHooked_, &lateFrameHooked_, &physicsStepHooked_, &routined_})
+  for (auto* list : {&frameHooked_, &lateFrameHooked_, &physicsStepHooked_, &routined_})
     std::erase_if(*list, [](Component* c) { return c->IsDestroyed(); });
   // Swap out first: destructors must not see a half-cleared list.
   std::vector<std::shared_ptr<Object>> spare;
@@ -229,11 +229,20 @@ void Engine::EndOfFrame() {
 
 void Engine::Quit() {
   if (quitting_) return;
-  std::size_t n = live_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
+  // In creation order. The scenes hold every created component; a list of
+  // them kept for this once would be swept of the dead at every frame's end,
+  // touching every component of the level.
+  std::vector<Component*> created;
+  for (Scene* s : {active_.get(), persistent_.get()})
+    for (auto& r : s->Roots())
+      r->ForEachInSubtree([&](Node& n) {
+        for (auto& c : n.components_)
+          if (c->created_ && !c->IsDestroyed()) created.push_back(c.get());
+      });
+  std::sort(created.begin(), created.end(),
+            [](const Component* a, const Component* b) { return a->liveSeq_ < b->liveSeq_; });
+  for (Component* c : created)
     if (!c->IsDestroyed()) c->OnQuit();
-  }
   quitting_ = true;
   for (Scene* s : {active_.get(), persistent_.get()})
     for (auto& r : std::vector<std::shared_ptr<Node>>(s->Roots())) DestroyNow(r.get());

@@ -168,7 +168,6 @@ class Engine {
   std::vector<std::string> buildList_;
   std::unique_ptr<Scene> active_, persistent_, templates_;
   std::map<std::string, Node*> templateByFile_;
-  std::vector<Component*> live_;  // created components, in creation order
   std::uint64_t nextLiveSeq_ = 0;  // the creation order's next number
   // The created components that have ever started a routine, in creation
   // order: the routine phase walks these instead of every live component

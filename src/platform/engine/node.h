@@ -29,6 +29,38 @@ class TransformWatcher {
 };
 
 class Node : public Object {
+  // What a pose read touches comes first and together: physics, aim and
+  // bones read thousands of poses a frame, mostly of nodes no longer in the
+  // cache, and spread over the node a read took four cache lines.
+  //
+  // Moves are lazy: a move flags the node and bumps one global count of
+  // moves; nothing below it is touched. A read validates the ancestors (at
+  // once when no move happened since this node was last validated), takes
+  // a new world version when its own pose or its parent's version changed,
+  // and recomputes a cached value only when that value's version is stale.
+  // Physics, aim, rendering and navigation read the same poses many times a
+  // frame, and a bone is read far less often than its rig's root moves.
+  Node* parent_ = nullptr;  // non-owning; a parent outlives its children
+  mutable std::uint64_t validatedAt_ = 0;  // the global move count then
+  mutable std::uint64_t worldVersion_ = 0;
+  mutable std::uint64_t positionVersion_ = 0, rotationVersion_ = 0;
+  mutable Vec3 worldPosition_{0};
+  mutable bool localChanged_ = true;
+  bool activeSelf_ = true;
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable std::uint64_t parentVersionSeen_ = 0;
+  Vec3 localPosition_{0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1};
+  mutable std::uint64_t matrixVersion_ = 0;
+  mutable Mat4 worldMatrix_{1};
+  // What a move touches on its way down to the watched nodes below.
+  std::uint32_t watchedBelow_ = 0;  // watchers in this subtree, this node's included
+  float offsetReach_ = 0;
+  std::uint64_t toldAt_ = 0;  // the watchers' round in which this subtree's watchers were last told
+  TransformWatcher* watcher_ = nullptr;
+  std::vector<std::shared_ptr<Node>> children_;
+
  public:
   explicit Node(std::string name = "Node");
   ~Node() override;
@@ -198,36 +230,14 @@ class Node : public Object {
   void AttachComponent(std::shared_ptr<Component> c);
   static constexpr std::size_t kComponentRoom = 4;
 
-  Node* parent_ = nullptr;  // non-owning; a parent outlives its children
   Scene* scene_ = nullptr;  // non-owning; the scene outlives its nodes
   std::size_t rootSlot_ = 0;  // where a root stands in its scene's list
-  std::vector<std::shared_ptr<Node>> children_;
   std::vector<std::shared_ptr<Component>> components_;
-  bool activeSelf_ = true;
-  Vec3 localPosition_{0};
-  Quat localRotation_{1, 0, 0, 0};
-  Vec3 localScale_{1};
-  TransformWatcher* watcher_ = nullptr;
-  std::uint32_t watchedBelow_ = 0;  // watchers in this subtree, this node's included
-  std::uint64_t toldAt_ = 0;  // the watchers' round in which this subtree's watchers were last told
   bool leftTree_ = false;
   std::uint64_t reachVersion_ = 0;
-  float offsetReach_ = 0, scaleReach_ = 0;
-  // Moves are lazy: a move flags the node and bumps one global count of
-  // moves; nothing below it is touched. A read validates the ancestors (at
-  // once when no move happened since this node was last validated), takes
-  // a new world version when its own pose or its parent's version changed,
-  // and recomputes a cached value only when that value's version is stale.
-  // Physics, aim, rendering and navigation read the same poses many times a
-  // frame, and a bone is read far less often than its rig's root moves.
-  mutable bool localChanged_ = true;
-  mutable std::uint64_t worldVersion_ = 0;
-  mutable std::uint64_t parentVersionSeen_ = 0;
-  mutable std::uint64_t validatedAt_ = 0;  // the global move count then
-  mutable Mat4 worldMatrix_{1};
-  mutable Vec3 worldPosition_{0}, worldScale_{1};
-  mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable std::uint64_t matrixVersion_ = 0, positionVersion_ = 0, rotationVersion_ = 0, scaleVersion_ = 0;
+  float scaleReach_ = 0;
+  mutable Vec3 worldScale_{1};
+  mutable std::uint64_t scaleVersion_ = 0;
 };
 
 // ---- templates ----

@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/inline_list.h"
 #include "platform/engine/node.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/shape.h"
@@ -58,30 +59,34 @@ struct BodyRec;
 struct RigRec;
 
 struct ColliderRec {
+  // What placing a rig's member and a cast's test of it read comes first and
+  // together: a frame places every living rig's members, and the records lie
+  // far apart, so each line a record spreads over is most often a miss.
   Collider* collider = nullptr;            // unregistered in its OnDisable, so never dangling
-  CharacterController* controller = nullptr;  // the same object when it is a controller
-  ScaledShape shape;
-  shape::SweepTarget sweep;  // the shape as sphere casts meet it
-  Vec3 center{0};  // as authored, in the node's local units
-  bool upright = false;
-  Vec3 scale{1};
-  std::unique_ptr<btTriangleMesh> triangles;  // storage of a triangle-mesh shape
-  std::unique_ptr<btCollisionShape> btShape;
+  std::uint64_t version = 0;  // node transform version at the last placement
+  RigRec* rig = nullptr;  // the rig whose casts place it, for a rig's triggers
   std::unique_ptr<btCollisionObject> object;  // the proxy (none for an empty mesh)
   bool inWorld = false;  // the proxy is in the query world
   // A rig's trigger is parked: out of the query world's tree, which it would
   // leave and rejoin at nearly every placement, and met by the casts through
   // its rig's bound instead; `parkedBox` holds its box for them.
   bool parked = false;
-  btBroadphaseProxy parkedBox;
-  std::unique_ptr<btCollisionObject> blocker;  // its twin in the dynamics world while it blocks bodies
-  BodyRec* owner = nullptr;  // the body that carries it, for solid colliders
-  RigRec* rig = nullptr;  // the rig whose casts place it, for a rig's triggers
-  std::uint64_t version = 0;  // node transform version at the last placement
-  std::uint64_t generation = 0;  // counts shape rebuilds
-  bool shapeDirty = true;
+  bool upright = false;
+  bool atNode = false;  // the shape's frame is the node's own (a mesh), `center` aside
+  Vec3 center{0};  // as authored, in the node's local units
   Vec3 position{0};  // pose of the shape's frame
   Quat rotation{1, 0, 0, 0};
+  btBroadphaseProxy parkedBox;
+  std::unique_ptr<btCollisionObject> blocker;  // its twin in the dynamics world while it blocks bodies
+  shape::SweepTarget sweep;  // the shape as sphere casts meet it
+  BodyRec* owner = nullptr;  // the body that carries it, for solid colliders
+  CharacterController* controller = nullptr;  // the same object when it is a controller
+  ScaledShape shape;
+  Vec3 scale{1};
+  std::unique_ptr<btTriangleMesh> triangles;  // storage of a triangle-mesh shape
+  std::unique_ptr<btCollisionShape> btShape;
+  std::uint64_t generation = 0;  // counts shape rebuilds
+  bool shapeDirty = true;
 
   bool Solid() const;
   /// A point in the shape's frame.
@@ -89,22 +94,15 @@ struct ColliderRec {
 };
 
 struct BodyRec {
+  // What placing a follower reads comes first and together (see ColliderRec).
   RigidBody* body = nullptr;
   std::unique_ptr<btRigidBody> rb;
-  std::unique_ptr<btCompoundShape> compound;
-  std::vector<std::unique_ptr<btCollisionShape>> childShapes;
-  std::unique_ptr<btSphereShape> placeholder;  // shape of a body without solid colliders
-  std::vector<ColliderRec*> parts, nextParts;
-  std::vector<std::uint64_t> partGenerations;
-  std::vector<btTransform> partPoses;  // each part's frame relative to the body's node
-  Vec3 comLocal{0};  // centre of mass from the node, in the node's rotated frame
   std::uint64_t version = 0;
   bool dirty = true;
   bool inWorld = false;
   bool partsMoved = false;
   bool followPending = false;  // in WorldImpl::followers
   bool dynamic = false;  // as built
-  Vec3 force{0};  // Force and Acceleration modes wait here for the next step
   // A kinematic body that touches nothing (a living rig's ragdoll part,
   // following its bone) sleeps as far as Bullet knows: a step would work out
   // every such body's velocity from its last move, and hundreds of bones move
@@ -113,9 +111,17 @@ struct BodyRec {
   // velocity the last step would have given is worked out when asked (a
   // read, or the body turning dynamic), the way Bullet works it out.
   bool follower = false;
+  Vec3 comLocal{0};  // centre of mass from the node, in the node's rotated frame
   long placedFor = 0;        // the step that takes (or took) the latest placement
   long placedBeforeFor = 0;  // the step that took the placement before it
   btTransform before = btTransform::getIdentity(), beforeThat = btTransform::getIdentity();
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+  std::unique_ptr<btSphereShape> placeholder;  // shape of a body without solid colliders
+  std::vector<ColliderRec*> parts, nextParts;
+  std::vector<std::uint64_t> partGenerations;
+  std::vector<btTransform> partPoses;  // each part's frame relative to the body's node
+  Vec3 force{0};  // Force and Acceleration modes wait here for the next step
 
   btTransform BodyPoseFromNode() const;
   /// A follower's velocity as of the last of `steps` steps, `dt` long.
@@ -164,11 +170,12 @@ struct WorldImpl;
 /// here, so a sync visits only what moved instead of every collider and
 /// body of the world (queries sync, and a frame makes hundreds of them).
 struct NodeWatch final : TransformWatcher {
-  WorldImpl* world = nullptr;
-  Node* node = nullptr;
-  std::vector<ColliderRec*> colliders;
-  std::vector<BodyRec*> bodies;
   bool queued = false;  // in WorldImpl::moved
+  WorldImpl* world = nullptr;
+  // A node carries one collider or one body, or a bone both, nearly always.
+  InlineList<ColliderRec*, 1> colliders;
+  InlineList<BodyRec*, 1> bodies;
+  Node* node = nullptr;
 
   void NodeMoved(Node&) override;
 };

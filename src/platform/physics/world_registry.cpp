@@ -150,7 +150,7 @@ void WorldImpl::Watch(ColliderRec* r) {
 void WorldImpl::Unwatch(ColliderRec* r) {
   auto it = watches.find(r->collider->node());
   if (it == watches.end()) return;
-  std::erase(it->second->colliders, r);
+  it->second->colliders.erase(r);
   DropIfUnused(*it->second);
 }
 
@@ -161,7 +161,7 @@ void WorldImpl::Watch(BodyRec* b) {
 void WorldImpl::Unwatch(BodyRec* b) {
   auto it = watches.find(b->body->node());
   if (it == watches.end()) return;
-  std::erase(it->second->bodies, b);
+  it->second->bodies.erase(b);
   DropIfUnused(*it->second);
 }
 

@@ -78,7 +78,7 @@ void FitParked(ColliderRec& r) {
 void PoseOf(const ColliderRec& r, Vec3& position, Quat& rotation) {
   const Node& n = *r.collider->node();
   rotation = r.upright ? Quat(1, 0, 0, 0) : n.Rotation();
-  position = r.shape.kind == ShapeKind::Mesh ? n.Position() : n.TransformPoint(r.center);
+  position = r.atNode ? n.Position() : n.TransformPoint(r.center);
 }
 
 }  // namespace
@@ -215,6 +215,7 @@ void WorldImpl::RebuildProxy(ColliderRec& r) {
   r.shape = shape::Scale(desc, r.scale);
   r.center = desc.center;
   r.upright = desc.upright;
+  r.atNode = r.shape.kind == ShapeKind::Mesh;
   bool hull = r.shape.kind == ShapeKind::Mesh && r.shape.convex;
   // A flag changed, not the mesh (a fragment turning solid): keep its hull.
   if (hull && r.shape.vertices == oldVertices) r.btShape = CopyHull(oldShape.get());
