@@ -63,8 +63,12 @@ struct ColliderRec {
   // together: a frame places every living rig's members, and the records lie
   // far apart, so each line a record spreads over is most often a miss.
   Collider* collider = nullptr;            // unregistered in its OnDisable, so never dangling
+  Node* node = nullptr;  // the collider's, which a component never leaves
   std::uint64_t version = 0;  // node transform version at the last placement
   RigRec* rig = nullptr;  // the rig whose casts place it, for a rig's triggers
+  // In this order, so that each goes before what it refers to.
+  std::unique_ptr<btTriangleMesh> triangles;  // storage of a triangle-mesh shape
+  std::unique_ptr<btCollisionShape> btShape;  // the proxy's shape
   std::unique_ptr<btCollisionObject> object;  // the proxy (none for an empty mesh)
   bool inWorld = false;  // the proxy is in the query world
   // A rig's trigger is parked: out of the query world's tree, which it would
@@ -83,8 +87,6 @@ struct ColliderRec {
   CharacterController* controller = nullptr;  // the same object when it is a controller
   ScaledShape shape;
   Vec3 scale{1};
-  std::unique_ptr<btTriangleMesh> triangles;  // storage of a triangle-mesh shape
-  std::unique_ptr<btCollisionShape> btShape;
   std::uint64_t generation = 0;  // counts shape rebuilds
   bool shapeDirty = true;
 
@@ -96,6 +98,7 @@ struct ColliderRec {
 struct BodyRec {
   // What placing a follower reads comes first and together (see ColliderRec).
   RigidBody* body = nullptr;
+  Node* node = nullptr;  // the body's, which a component never leaves
   std::unique_ptr<btRigidBody> rb;
   std::uint64_t version = 0;
   bool dirty = true;

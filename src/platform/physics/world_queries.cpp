@@ -18,7 +18,7 @@ namespace physics_detail {
 bool WorldImpl::Accepts(const btCollisionObject* obj, LayerMask mask, bool triggers, const Node* ignore) const {
   if (!obj || obj->getUserIndex() != kUserProxy) return false;
   auto* r = static_cast<const ColliderRec*>(obj->getUserPointer());
-  const Node* n = r->collider->node();
+  const Node* n = r->node;
   if (!n || !mask.Contains(n->layer)) return false;
   if (!triggers && !r->Solid()) return false;
   if (ignore && (n == ignore || n->IsChildOf(ignore))) return false;
@@ -389,7 +389,7 @@ bool TakeFromInside(const WorldImpl& w, Callback& cb, btBroadphaseProxy* proxy, 
   auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   if (!w.Accepts(obj, cb.mask, cb.triggers, cb.ignore)) return false;
   auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
-  if (rec->collider->node()->tag != tag || !w.StartsInside(*rec, origin, radius + kTouching)) return false;
+  if (rec->node->tag != tag || !w.StartsInside(*rec, origin, radius + kTouching)) return false;
   float depth = Depth(*rec, origin);
   if (depth <= deepest) return true;
   deepest = depth;
@@ -407,7 +407,7 @@ Hit MakeHit(const ColliderRec& rec, Vec3 point, Vec3 normal, float distance, Vec
   if (glm::dot(h.normal, dir) > 0) h.normal = -h.normal;
   h.distance = distance;
   h.collider = Ref<Collider>(rec.collider);
-  h.node = SceneNode(rec.collider->node());
+  h.node = SceneNode(rec.node);
   return h;
 }
 
@@ -490,7 +490,7 @@ void WorldImpl::CollectTriangles(LayerMask mask, std::vector<Vec3>& vertices, st
   SyncForQuery();
   for (auto& r : colliders) {
     if (!r->Solid() || r->controller || !r->object) continue;
-    if (!mask.Contains(r->collider->node()->layer)) continue;
+    if (!mask.Contains(r->node->layer)) continue;
     if (r->owner && r->owner->dynamic) continue;  // moves by physics
     shape::AppendTriangles(r->shape, r->position, r->rotation, vertices, indices);
   }

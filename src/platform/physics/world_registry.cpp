@@ -16,6 +16,7 @@ void WorldImpl::Add(Collider* c) {
   if (c->rec_) return;
   auto rec = std::make_unique<ColliderRec>();
   rec->collider = c;
+  rec->node = c->node();
   rec->controller = dynamic_cast<CharacterController*>(c);
   c->rec_ = rec.get();
   Watch(rec.get());
@@ -53,6 +54,7 @@ void WorldImpl::Add(RigidBody* b) {
   if (b->rec_) return;
   auto rec = std::make_unique<BodyRec>();
   rec->body = b;
+  rec->node = b->node();
   b->rec_ = rec.get();
   Watch(rec.get());
   bodies.push_back(std::move(rec));

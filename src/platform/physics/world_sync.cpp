@@ -66,9 +66,9 @@ void RefitQueryProxy(btDbvtBroadphase& tree, btCollisionObject& obj) {
 }
 
 /// A parked proxy's box, as RefitQueryProxy bounds a proxy in the tree.
-void FitParked(ColliderRec& r) {
+void FitParked(ColliderRec& r, const btTransform& pose) {
   btVector3 lo, hi;
-  r.object->getCollisionShape()->getAabb(r.object->getWorldTransform(), lo, hi);
+  r.btShape->getAabb(pose, lo, hi);
   const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
   r.parkedBox.m_aabbMin = lo - threshold;
   r.parkedBox.m_aabbMax = hi + threshold;
@@ -76,7 +76,7 @@ void FitParked(ColliderRec& r) {
 
 /// Pose of a collider's shape frame from its node right now.
 void PoseOf(const ColliderRec& r, Vec3& position, Quat& rotation) {
-  const Node& n = *r.collider->node();
+  const Node& n = *r.node;
   rotation = r.upright ? Quat(1, 0, 0, 0) : n.Rotation();
   position = r.atNode ? n.Position() : n.TransformPoint(r.center);
 }
@@ -123,7 +123,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const ScaledShape& s, bool convex,
 }
 
 btTransform BodyRec::BodyPoseFromNode() const {
-  return NodePose(*body->node()) * btTransform(btQuaternion::getIdentity(), ToBt(comLocal));
+  return NodePose(*node) * btTransform(btQuaternion::getIdentity(), ToBt(comLocal));
 }
 
 void WorldImpl::Sync(bool withFollowers) {
@@ -141,7 +141,7 @@ void WorldImpl::Sync(bool withFollowers) {
 
 void WorldImpl::PlaceFollower(BodyRec& b) {
   if (!b.rb || !b.inWorld) return;
-  const std::uint64_t v = b.body->node()->TransformVersion();
+  const std::uint64_t v = b.node->TransformVersion();
   if (v == b.version) return;
   b.version = v;
   if (b.placedFor != stepsTaken + 1) {
@@ -234,12 +234,12 @@ void WorldImpl::RebuildProxy(ColliderRec& r) {
 
 void WorldImpl::PlaceProxy(ColliderRec& r) {
   PoseOf(r, r.position, r.rotation);
-  r.version = r.collider->node()->TransformVersion();
+  r.version = r.node->TransformVersion();
   if (!r.object) return;
   const btTransform pose = ToBt(r.position, r.rotation);
   r.object->setWorldTransform(pose);
   if (r.parked)
-    FitParked(r);
+    FitParked(r, pose);
   else if (r.inWorld)
     RefitQueryProxy(*queryBroadphase, *r.object);
   if (r.blocker) {
@@ -394,7 +394,7 @@ void WorldImpl::Park(ColliderRec& r) {
   queryWorld->removeCollisionObject(r.object.get());
   r.parked = true;
   r.parkedBox.m_clientObject = r.object.get();
-  FitParked(r);
+  FitParked(r, r.object->getWorldTransform());
 }
 
 void WorldImpl::Unpark(ColliderRec& r) {
@@ -452,7 +452,7 @@ void WorldImpl::DropRigBound(RigRec& rig) {
 
 void WorldImpl::PlaceRig(RigRec& rig) {
   for (ColliderRec* m : rig.members)
-    if (m->version != m->collider->node()->TransformVersion()) PlaceProxy(*m);
+    if (m->version != m->node->TransformVersion()) PlaceProxy(*m);
   rig.stale = false;
 }
 
@@ -600,7 +600,7 @@ bool WorldImpl::SyncTransforms(bool withFollowers) {
   ++syncCount;
   rigsMoved.clear();
   auto takeIn = [&](ColliderRec* r) {
-    Node* n = r->collider->node();
+    Node* n = r->node;
     std::uint64_t v = n->TransformVersion();
     if (v == r->version) return;
     if (ScaleDiffers(n->LossyScale(), r->scale)) {
@@ -653,7 +653,7 @@ bool WorldImpl::SyncTransforms(bool withFollowers) {
         }
         continue;
       }
-      Node* n = b->body->node();
+      Node* n = b->node;
       std::uint64_t v = n->TransformVersion();
       if (v == b->version) continue;
       b->version = v;
