@@ -116,6 +116,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
   if (watched && !leftTree_)
     for (Node* n = parent_; n; n = n->parent_) {
       n->watchedBelow_ -= watched;
+      if (n->watcher_) n->watcher_->WatchedBelowChanged();
       if (n->leftTree_) break;
     }
   ReachGrew(parent_);
@@ -125,6 +126,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
   if (watched)
     for (Node* n = parent_; n; n = n->parent_) {
       n->watchedBelow_ += watched;
+      if (n->watcher_) n->watcher_->WatchedBelowChanged();
       if (n->leftTree_) break;
     }
   if (parent) {
@@ -161,8 +163,18 @@ void Node::MarkTransformDirty() {
 
 void Node::TellWatchers() {
   if (toldAt_ == watchRound) return;
+  // Below a node whose watcher took in its whole subtree in this round, the
+  // move has been heard: a rig's bones turn one by one after its root moved.
+  for (const Node* a = parent_; a; a = a->parent_)
+    if (a->coveredAt_ == watchRound) {
+      toldAt_ = watchRound;
+      return;
+    }
   toldAt_ = watchRound;
-  if (watcher_) watcher_->NodeMoved(*this);
+  if (watcher_ && watcher_->NodeMoved(*this)) {
+    coveredAt_ = watchRound;
+    return;
+  }
   if (watchedBelow_ == (watcher_ ? 1u : 0u)) return;
   for (auto& c : children_)
     if (c->watchedBelow_) c->TellWatchers();
@@ -173,12 +185,14 @@ void Node::SetTransformWatcher(TransformWatcher* watcher) {
   ++watchRound;
   int delta = (watcher ? 1 : 0) - (watcher_ ? 1 : 0);
   watcher_ = watcher;
+  coveredAt_ = 0;
   if (delta) CountWatchers(delta);
 }
 
 void Node::CountWatchers(int delta) {
   for (Node* n = this; n; n = n->parent_) {
     n->watchedBelow_ += delta;
+    if (n->watcher_) n->watcher_->WatchedBelowChanged();
     if (n->leftTree_) break;
   }
 }

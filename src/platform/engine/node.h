@@ -22,7 +22,13 @@ using SceneNode = Ref<Node>;
 /// ancestor's), so a cache of poses can find what moved without polling.
 class TransformWatcher {
  public:
-  virtual void NodeMoved(Node& node) = 0;
+  /// The node moved. True when the watcher also takes in every watched node
+  /// below it (it keeps a record of them all): the move goes no further down.
+  virtual bool NodeMoved(Node& node) = 0;
+  /// The number of watched nodes below the watched node changed (a watcher
+  /// came or went, a watched node joined or left the subtree): what the
+  /// watcher knew of the subtree may no longer hold.
+  virtual void WatchedBelowChanged() {}
 
  protected:
   ~TransformWatcher() = default;
@@ -58,6 +64,7 @@ class Node : public Object {
   std::uint32_t watchedBelow_ = 0;  // watchers in this subtree, this node's included
   float offsetReach_ = 0;
   std::uint64_t toldAt_ = 0;  // the watchers' round in which this subtree's watchers were last told
+  std::uint64_t coveredAt_ = 0;  // the round in which its watcher took in the whole subtree
   TransformWatcher* watcher_ = nullptr;
   std::vector<std::shared_ptr<Node>> children_;
 
@@ -167,6 +174,8 @@ class Node : public Object {
   /// reaches only the watched nodes of the mover's subtree.
   void SetTransformWatcher(TransformWatcher* watcher);
   TransformWatcher* GetTransformWatcher() const { return watcher_; }
+  /// Watched nodes in this subtree, this node included.
+  std::uint32_t WatchedBelow() const { return watchedBelow_; }
   /// The watchers' owner has taken in every move told so far. Until it says
   /// so, a node told once tells nobody again: its watchers have heard. (A
   /// rig's root moves several times a frame and its bones more, and each

@@ -99,6 +99,7 @@ struct BodyRec {
   // What placing a follower reads comes first and together (see ColliderRec).
   RigidBody* body = nullptr;
   Node* node = nullptr;  // the body's, which a component never leaves
+  RigRec* rig = nullptr;  // the rig it follows a bone of, for a follower
   std::unique_ptr<btRigidBody> rb;
   std::uint64_t version = 0;
   bool dirty = true;
@@ -142,6 +143,9 @@ struct BodyRec {
 struct RigRec {
   Node* anchor = nullptr;  // non-owning; the rigs are rebuilt with every structure pass
   std::vector<ColliderRec*> members;
+  std::vector<BodyRec*> followers;  // the bodies that follow its bones, the anchor's among them
+  std::uint32_t watches = 0;  // the watched nodes whose records are all its own
+  std::uint64_t wholeAt = 0;  // the sync that last took it in whole
   float radius = 0;  // of the bound about the anchor, world units
   std::uint64_t reach = 0;  // the anchor's reach version when it was measured
   Vec3 scale{1};  // and its scale
@@ -174,13 +178,26 @@ struct WorldImpl;
 /// body of the world (queries sync, and a frame makes hundreds of them).
 struct NodeWatch final : TransformWatcher {
   bool queued = false;  // in WorldImpl::moved
+  // Told of a move, it took in the whole subtree below (see `rig`): the sync
+  // takes in the whole rig, or, when the rigs were built again since, every
+  // watched node below.
+  bool took = false;
   WorldImpl* world = nullptr;
   // A node carries one collider or one body, or a bone both, nearly always.
   InlineList<ColliderRec*, 1> colliders;
   InlineList<BodyRec*, 1> bodies;
+  // Set when every record here is of one rig (its triggers, its followers).
+  // A rig's nodes move every frame and a move walks every watched node below
+  // the mover; when all of them are this rig's (`rigBelow` of them, this one
+  // included, and as many as the node counts below it), the walk stops here
+  // and the sync takes in the rig at once.
+  RigRec* rig = nullptr;
+  std::uint32_t rigBelow = 0;
+  std::uint64_t tookAt = 0;  // the rigs' build that `took` was under
   Node* node = nullptr;
 
-  void NodeMoved(Node&) override;
+  bool NodeMoved(Node&) override;
+  void WatchedBelowChanged() override;
 };
 
 /// What one move of a character controller did.
@@ -218,7 +235,21 @@ struct WorldImpl {
   std::vector<std::unique_ptr<RigRec>> rigs;
   std::uint64_t syncCount = 0;
   std::vector<RigRec*> rigsMoved;
+  std::vector<RigRec*> rigsWhole;  // scratch of the sync: the rigs taken in whole
   bool structureDirty = false;
+  // The watches' rigs hold as the rigs were built (`rigsBuilt` times so far):
+  // no structure change and no watched node joining or leaving a subtree
+  // since. Until they are built again, no watch takes in a subtree.
+  bool coversValid = false;
+  std::uint64_t rigsBuilt = 0;
+  void MarkStructureDirty() {
+    structureDirty = true;
+    coversValid = false;
+  }
+  /// Queues the watch of every watched node below `n`.
+  void QueueBelow(Node& n, std::vector<NodeWatch*>& into);
+  /// Which watches are wholly a rig's, and how many of its watches lie below each.
+  void CoverRigs();
   /// Watches by node, and those whose node moved since the last sync.
   std::unordered_map<const Node*, std::unique_ptr<NodeWatch>> watches;
   std::vector<NodeWatch*> moved;

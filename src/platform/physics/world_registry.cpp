@@ -21,7 +21,7 @@ void WorldImpl::Add(Collider* c) {
   c->rec_ = rec.get();
   Watch(rec.get());
   colliders.push_back(std::move(rec));
-  structureDirty = true;
+  MarkStructureDirty();
 }
 
 void WorldImpl::Remove(Collider* c) {
@@ -39,7 +39,7 @@ void WorldImpl::Remove(Collider* c) {
   Unwatch(rec);
   c->rec_ = nullptr;
   std::erase_if(colliders, [rec](const std::unique_ptr<ColliderRec>& r) { return r.get() == rec; });
-  structureDirty = true;
+  MarkStructureDirty();
   // Bodies asleep on a floor that just went away would hang in the air.
   if (wasSolid) WakeAll();
 }
@@ -47,7 +47,7 @@ void WorldImpl::Remove(Collider* c) {
 void WorldImpl::Changed(Collider* c) {
   if (!c->rec_) return;
   c->rec_->shapeDirty = true;
-  structureDirty = true;
+  MarkStructureDirty();
 }
 
 void WorldImpl::Add(RigidBody* b) {
@@ -58,7 +58,7 @@ void WorldImpl::Add(RigidBody* b) {
   b->rec_ = rec.get();
   Watch(rec.get());
   bodies.push_back(std::move(rec));
-  structureDirty = true;
+  MarkStructureDirty();
 }
 
 void WorldImpl::Remove(RigidBody* b) {
@@ -81,15 +81,16 @@ void WorldImpl::Remove(RigidBody* b) {
   }
   Unwatch(rec);
   if (rec->followPending) std::erase(followers, rec);
+  if (rec->rig) std::erase(rec->rig->followers, rec);
   b->rec_ = nullptr;
   std::erase_if(bodies, [rec](const std::unique_ptr<BodyRec>& r) { return r.get() == rec; });
-  structureDirty = true;
+  MarkStructureDirty();
 }
 
 void WorldImpl::Changed(RigidBody* b) {
   if (!b->rec_) return;
   b->rec_->dirty = true;
-  structureDirty = true;
+  MarkStructureDirty();
 }
 
 void WorldImpl::Add(CharacterJoint* j) {
@@ -98,7 +99,7 @@ void WorldImpl::Add(CharacterJoint* j) {
   rec->joint = j;
   j->rec_ = rec.get();
   joints.push_back(std::move(rec));
-  structureDirty = true;
+  MarkStructureDirty();
 }
 
 void WorldImpl::Remove(CharacterJoint* j) {
@@ -113,7 +114,7 @@ void WorldImpl::Remove(CharacterJoint* j) {
 void WorldImpl::Changed(CharacterJoint* j) {
   if (!j->rec_) return;
   j->rec_->dirty = true;
-  structureDirty = true;
+  MarkStructureDirty();
 }
 
 void WorldImpl::WakeAll() {
@@ -121,10 +122,32 @@ void WorldImpl::WakeAll() {
     if (b->rb && b->inWorld && b->dynamic) b->rb->activate(true);
 }
 
-void NodeWatch::NodeMoved(Node&) {
-  if (queued) return;
-  queued = true;
-  world->moved.push_back(this);
+bool NodeWatch::NodeMoved(Node& n) {
+  if (!queued) {
+    queued = true;
+    world->moved.push_back(this);
+  }
+  // Only where that saves a walk through most of the rig: a hand turning
+  // alone is cheaper told node by node than its whole rig taken in.
+  if (!rig || !world->coversValid || rigBelow != n.WatchedBelow() || rigBelow * 2 <= rig->watches) return false;
+  if (!took) {
+    took = true;
+    tookAt = world->rigsBuilt;
+  }
+  return true;
+}
+
+void NodeWatch::WatchedBelowChanged() { world->coversValid = false; }
+
+void WorldImpl::QueueBelow(Node& n, std::vector<NodeWatch*>& into) {
+  for (const auto& c : n.Children()) {
+    if (!c->WatchedBelow()) continue;
+    if (auto* w = dynamic_cast<NodeWatch*>(c->GetTransformWatcher()); w && w->world == this && !w->queued) {
+      w->queued = true;
+      into.push_back(w);
+    }
+    QueueBelow(*c, into);
+  }
 }
 
 NodeWatch& WorldImpl::WatchOf(Node* n) {
@@ -141,7 +164,11 @@ NodeWatch& WorldImpl::WatchOf(Node* n) {
 void WorldImpl::DropIfUnused(NodeWatch& w) {
   if (!w.colliders.empty() || !w.bodies.empty()) return;
   if (w.node->GetTransformWatcher() == &w) w.node->SetTransformWatcher(nullptr);
-  if (w.queued) std::erase(moved, &w);
+  if (w.queued) {
+    // What it took in below is told node by node before it goes.
+    if (w.took) QueueBelow(*w.node, moved);
+    std::erase(moved, &w);
+  }
   watches.erase(w.node);
 }
 

@@ -127,6 +127,10 @@ btTransform BodyRec::BodyPoseFromNode() const {
 }
 
 void WorldImpl::Sync(bool withFollowers) {
+  // A watched node joined or left a rig's subtree with nothing else changed
+  // (a node moved under another parent): the rigs are covered again once a
+  // step, not at every query.
+  if (withFollowers && !coversValid && !structureDirty) CoverRigs();
   for (int pass = 0; pass < 4; ++pass) {
     if (structureDirty) SyncStructure();
     if (!SyncTransforms(withFollowers)) break;
@@ -388,6 +392,57 @@ void WorldImpl::BuildRigs() {
     PlaceRig(*rig);
     MoveRigBound(*rig);
   }
+  for (auto& b : bodies) {
+    b->rig = nullptr;
+    if (!b->follower || !b->rb || !b->inWorld) continue;
+    const Node* anchor = anchorOf(b->node);
+    auto of = std::find_if(rigs.begin(), rigs.end(), [anchor](const auto& g) { return g->anchor == anchor; });
+    if (of == rigs.end()) continue;
+    b->rig = of->get();
+    b->rig->followers.push_back(b.get());
+  }
+  CoverRigs();
+}
+
+void WorldImpl::CoverRigs() {
+  ++rigsBuilt;
+  for (auto& [node, w] : watches) {
+    w->rig = nullptr;
+    w->rigBelow = 0;
+  }
+  auto rigOf = [](const NodeWatch& w) -> RigRec* {
+    RigRec* rig = nullptr;
+    for (ColliderRec* r : w.colliders) {
+      if (!r->rig || (rig && r->rig != rig)) return nullptr;
+      rig = r->rig;
+    }
+    for (BodyRec* b : w.bodies) {
+      if (!b->rig || (rig && b->rig != rig)) return nullptr;
+      rig = b->rig;
+    }
+    return rig;
+  };
+  for (auto& [node, w] : watches) w->rig = rigOf(*w);
+  for (auto& rig : rigs) rig->watches = 0;
+  for (auto& [node, w] : watches) {
+    RigRec* rig = w->rig;
+    if (!rig) continue;
+    ++rig->watches;
+    // Counted by every watch of the same rig on the way up to its anchor.
+    for (const Node* n = node;; n = n->Parent()) {
+      if (!n) {
+        // Not below its anchor after all: this rig takes in no subtree.
+        rig->watches = 0;
+        break;
+      }
+      auto up = watches.find(n);
+      if (up != watches.end() && up->second->rig == rig) ++up->second->rigBelow;
+      if (n == rig->anchor) break;
+    }
+  }
+  for (auto& [node, w] : watches)
+    if (w->rig && w->rig->watches == 0) w->rig = nullptr;
+  coversValid = !structureDirty;
 }
 
 void WorldImpl::Park(ColliderRec& r) {
@@ -592,6 +647,13 @@ bool WorldImpl::SyncTransforms(bool withFollowers) {
   std::vector<NodeWatch*>& batch = syncBatch;
   batch.clear();
   batch.swap(moved);
+  // A subtree taken in under rigs built before the last structure pass is
+  // taken in node by node: what lies below may be another rig's by now.
+  for (std::size_t i = 0; i < batch.size(); ++i)  // by index: it grows
+    if (NodeWatch* w = batch[i]; w->took && (w->tookAt != rigsBuilt || !coversValid || !w->rig)) {
+      w->took = false;
+      QueueBelow(*w->node, batch);
+    }
   // Moves made from here on (none are expected) queue for the next sync.
   for (NodeWatch* w : batch) w->queued = false;
   Node::WatchersCaughtUp();
@@ -615,22 +677,34 @@ bool WorldImpl::SyncTransforms(bool withFollowers) {
     }
     PlaceProxy(*r);
   };
-  for (NodeWatch* w : batch)
+  auto seeRig = [&](RigRec* rig) {
+    if (rig->seenAt == syncCount) return;
+    rig->seenAt = syncCount;
+    rigsMoved.push_back(rig);
+    rig->eager = rig->anchor->ReachVersion() != rig->reach || ScaleDiffers(rig->anchor->LossyScale(), rig->scale);
+    if (!rig->eager) rig->stale = true;  // placed when a cast comes near
+  };
+  std::vector<RigRec*>& whole = rigsWhole;
+  whole.clear();
+  for (NodeWatch* w : batch) {
+    if (w->took) {
+      // Every member and follower of the rig, whatever moved of it.
+      w->took = false;
+      if (w->rig->wholeAt != syncCount) {
+        w->rig->wholeAt = syncCount;
+        whole.push_back(w->rig);
+        seeRig(w->rig);
+      }
+      continue;
+    }
     for (ColliderRec* r : w->colliders) {
       if (RigRec* rig = r->rig) {
-        if (rig->seenAt != syncCount) {
-          rig->seenAt = syncCount;
-          rigsMoved.push_back(rig);
-          rig->eager = rig->anchor->ReachVersion() != rig->reach ||
-                       ScaleDiffers(rig->anchor->LossyScale(), rig->scale);
-        }
-        if (!rig->eager) {
-          rig->stale = true;  // placed when a cast comes near
-          continue;
-        }
+        seeRig(rig);
+        if (!rig->eager) continue;
       }
       takeIn(r);
     }
+  }
   for (RigRec* rig : rigsMoved) {
     if (rig->eager) {
       // Something moved along or changed size: every member as above, and
@@ -641,16 +715,23 @@ bool WorldImpl::SyncTransforms(bool withFollowers) {
     }
     MoveRigBound(*rig);
   }
+  auto follow = [&](BodyRec* b) {
+    if (withFollowers) {
+      PlaceFollower(*b);
+    } else if (!b->followPending) {
+      b->followPending = true;
+      followers.push_back(b);
+    }
+  };
+  for (RigRec* rig : whole)
+    for (BodyRec* b : rig->followers)
+      if (b->rb && b->inWorld) follow(b);
   for (NodeWatch* w : batch)
     for (BodyRec* b : w->bodies) {
       if (!b->rb || !b->inWorld) continue;
       if (b->follower) {
-        if (withFollowers) {
-          PlaceFollower(*b);
-        } else if (!b->followPending) {
-          b->followPending = true;
-          followers.push_back(b);
-        }
+        // Taken in with its whole rig above.
+        if (!(b->rig && b->rig->wholeAt == syncCount)) follow(b);
         continue;
       }
       Node* n = b->node;
@@ -676,7 +757,7 @@ bool WorldImpl::SyncTransforms(bool withFollowers) {
     UpdateParts(*b);
     b->partsMoved = false;
   }
-  if (again) structureDirty = true;
+  if (again) MarkStructureDirty();
   return again;
 }
 

@@ -34,7 +34,10 @@ STILLSHOT_COMPONENT(PoseRecorder);
 
 struct Heard final : TransformWatcher {
   std::vector<Node*> moves;
-  void NodeMoved(Node& n) override { moves.push_back(&n); }
+  bool NodeMoved(Node& n) override {
+    moves.push_back(&n);
+    return false;
+  }
 };
 }  // namespace
 

@@ -90,4 +90,37 @@ TEST_F(RigCasts, APartMovedOutwardIsMetThere) {
   EXPECT_EQ(Meets(hand->Position() - IntoHand() * 0.15f, IntoHand()), "Hand");
 }
 
+// A rig's move is heard at its hips for the whole rig. Whatever comes below
+// it between two syncs, moved there from elsewhere or made there, is met
+// where it is, not where it was or nowhere.
+TEST_F(RigCasts, WhatComesBelowAMovingRigIsMetThere) {
+  Node* stray = Make("Stray");
+  stray->SetPosition({10, 1, 10});
+  Trigger<SphereCollider>(stray)->SetRadius(0.06f);
+  Step();
+  for (int frame = 1; frame <= 3; ++frame) {
+    hips->SetPosition({0.5f * frame, 1, 0});
+    if (frame == 2) {
+      stray->SetParent(arm, false);
+      stray->SetLocalPosition({0.3f, 0.25f, 0});
+    }
+    hips->SetRotation(math::FromEuler({0, 10.f * frame, 0}));
+    // A bullet's cast before the step, and one after.
+    if (frame == 2) EXPECT_EQ(Meets(stray->Position(), {0, 0, 1}), "Stray") << "before the step";
+    Step();
+  }
+  EXPECT_EQ(Meets(stray->Position(), {0, 0, 1}), "Stray");
+  EXPECT_EQ(Meets({10, 1, 10}, {0, 0, 1}), "nothing") << "where it was";
+  EXPECT_EQ(Meets(hand->Position(), IntoHand()), "Hand");
+
+  Node* patch = Make("Patch", hand);
+  patch->SetLocalPosition({0.25f, 0, 0});
+  hips->SetPosition({3, 1, 0});
+  Trigger<SphereCollider>(patch)->SetRadius(0.05f);
+  hips->SetRotation(math::FromEuler({0, 50, 0}));
+  Step();
+  EXPECT_EQ(Meets(patch->Position(), {0, 0, 1}), "Patch");
+  EXPECT_EQ(Meets(stray->Position(), {0, 0, 1}), "Stray");
+}
+
 }  // namespace
