@@ -32,7 +32,10 @@ class SingletonOf : public Base {
     (void)resetRegistered_;
     if (applicationIsQuitting) return nullptr;
     std::lock_guard<std::mutex> guard(_lock);
-    if (!_instance) _instance = Base::template FindFirstActive<T>();
+    // Every shot and every script asks, many times a frame: one look at the
+    // handle when the service is there.
+    if (T* live = _instance.get()) return live;
+    _instance = Base::template FindFirstActive<T>();
     if (!_instance)
       _instance = Base::template CreateSurvivingHolder<T>("(singleton) " +
                                                           singleton_detail::PlainTypeName(typeid(T)));
