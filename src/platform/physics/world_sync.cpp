@@ -442,6 +442,12 @@ void WorldImpl::CoverRigs() {
   }
   for (auto& [node, w] : watches)
     if (w->rig && w->rig->watches == 0) w->rig = nullptr;
+  // Room for the most a sync can list, so that steady play never grows a
+  // list: a rig taken in whole queues all its followers at once.
+  rigsWhole.reserve(rigs.size());
+  followers.reserve(bodies.size());
+  moved.reserve(watches.size());
+  syncBatch.reserve(watches.size());
   coversValid = !structureDirty;
 }
 
