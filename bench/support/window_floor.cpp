@@ -10,15 +10,12 @@
 #include <SDL2/SDL.h>
 #include <GLES3/gl3.h>
 
+#include "platform/window/gl_context_attributes.h"
+
 int main(int, char**) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  AskForTheGameGlContext();
   SDL_DisplayMode mode{};
   int w = 1080, h = 1920;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) w = mode.w, h = mode.h;

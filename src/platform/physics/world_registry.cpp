@@ -173,22 +173,22 @@ void WorldImpl::DropIfUnused(NodeWatch& w) {
 }
 
 void WorldImpl::Watch(ColliderRec* r) {
-  if (Node* n = r->collider->node()) WatchOf(n).colliders.push_back(r);
+  if (Node* n = r->node) WatchOf(n).colliders.push_back(r);
 }
 
 void WorldImpl::Unwatch(ColliderRec* r) {
-  auto it = watches.find(r->collider->node());
+  auto it = watches.find(r->node);
   if (it == watches.end()) return;
   it->second->colliders.erase(r);
   DropIfUnused(*it->second);
 }
 
 void WorldImpl::Watch(BodyRec* b) {
-  if (Node* n = b->body->node()) WatchOf(n).bodies.push_back(b);
+  if (Node* n = b->node) WatchOf(n).bodies.push_back(b);
 }
 
 void WorldImpl::Unwatch(BodyRec* b) {
-  auto it = watches.find(b->body->node());
+  auto it = watches.find(b->node);
   if (it == watches.end()) return;
   it->second->bodies.erase(b);
   DropIfUnused(*it->second);

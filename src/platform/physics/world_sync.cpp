@@ -406,10 +406,6 @@ void WorldImpl::BuildRigs() {
 
 void WorldImpl::CoverRigs() {
   ++rigsBuilt;
-  for (auto& [node, w] : watches) {
-    w->rig = nullptr;
-    w->rigBelow = 0;
-  }
   auto rigOf = [](const NodeWatch& w) -> RigRec* {
     RigRec* rig = nullptr;
     for (ColliderRec* r : w.colliders) {
@@ -422,7 +418,10 @@ void WorldImpl::CoverRigs() {
     }
     return rig;
   };
-  for (auto& [node, w] : watches) w->rig = rigOf(*w);
+  for (auto& [node, w] : watches) {
+    w->rig = rigOf(*w);
+    w->rigBelow = 0;
+  }
   for (auto& rig : rigs) rig->watches = 0;
   for (auto& [node, w] : watches) {
     RigRec* rig = w->rig;

@@ -8,6 +8,7 @@
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
 #include "platform/render/gl/gl_device.h"
+#include "platform/window/gl_context_attributes.h"
 #include "platform/render/render_system.h"
 #include "platform/window/x11_guard.h"
 #include "platform/window/x11_screen.h"
@@ -24,12 +25,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& o) {
     Log::Error(std::string("cannot start the video system: ") + SDL_GetError());
     return nullptr;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  AskForTheGameGlContext();
 
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   w->offscreen_ = o.offscreen;
