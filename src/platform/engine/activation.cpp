@@ -39,9 +39,9 @@ void Engine::Activate(Component* c) {
     if (!c->routines_.empty()) ListForRoutines(c);
     const TypeRegistry::Info* type = TypeRegistry::Get().InfoOf(*c);
     const std::uint8_t hooks = type ? type->hooks : Component::kEveryHook;
-    if (hooks & Component::kHookFrame) frameHooked_.push_back(c);
-    if (hooks & Component::kHookLateFrame) lateFrameHooked_.push_back(c);
-    if (hooks & Component::kHookPhysicsStep) physicsStepHooked_.push_back(c);
+    if (hooks & Component::kHookFrame) frameHooked_.Add(c);
+    if (hooks & Component::kHookLateFrame) lateFrameHooked_.Add(c);
+    if (hooks & Component::kHookPhysicsStep) physicsStepHooked_.Add(c);
     c->OnCreate();
     if (c->IsDestroyed() || !c->node_->IsActive()) return;
   }
@@ -62,6 +62,11 @@ void Engine::ListForRoutines(Component* c) {
   auto at = std::upper_bound(routined_.begin(), routined_.end(), c->liveSeq_,
                              [](std::uint64_t seq, const Component* o) { return seq < o->liveSeq_; });
   routined_.insert(at, c);
+}
+
+void Engine::Unlist(Component* c) {
+  for (HookList* list : {&frameHooked_, &lateFrameHooked_, &physicsStepHooked_}) list->Remove(c);
+  if (c->listedForRoutines_) ++routinedGone_;
 }
 
 void Engine::Deactivate(Component* c) {
@@ -134,12 +139,12 @@ void Engine::RunPendingStarts() {
   startsRunning_.clear();
 }
 
-void Engine::ForEachLive(const std::vector<Component*>& list, void (Component::*hook)()) {
+void Engine::ForEachLive(const HookList& list, void (Component::*hook)()) {
   // By index up to the size at the start: what a hook creates waits for the next frame.
   std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (c->IsDestroyed() || !c->hooksOn_ || !c->started_) continue;
+    if (!c || c->IsDestroyed() || !c->hooksOn_ || !c->started_) continue;
     if (gamePaused_ && !c->RunsWhilePaused()) continue;
     (c->*hook)();
   }

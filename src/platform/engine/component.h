@@ -81,6 +81,7 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class Node;
+  friend class HookList;
   struct RoutineEntry {
     std::uint64_t id;
     Routine routine;
@@ -101,6 +102,9 @@ class Component : public Object {
   // it among the components that run routines.
   std::uint64_t liveSeq_ = 0;
   bool listedForRoutines_ = false;
+  // Its place in each of the engine's frame-hook lists (frame, late frame,
+  // physics step), or none.
+  std::uint32_t hookPlace_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
 };
 
 /// Game scripts derive from Script; it is a Component with the scene

@@ -57,7 +57,7 @@ void Engine::Destroy(Object* obj, float delay) {
   if (!obj || obj->IsDestroyed()) return;
   Ref<Object> r(obj);
   if (delay > 0)
-    timedDestroy_.push_back({r, time_.time + delay});
+    timedDestroy_.Add(std::move(r), time_.time + delay);
   else
     pendingDestroy_.push_back(r);
 }
@@ -71,9 +71,12 @@ void Engine::DestroyNow(Object* obj) {
   if (!obj || obj->IsDestroyed()) return;
   if (auto* n = dynamic_cast<Node*>(obj)) {
     if (n->IsActive() && n->scene_ && !n->scene_->IsTemplateStore()) DeactivateSubtree(n);
-    n->ForEachInSubtree([](Node& x) {
+    n->ForEachInSubtree([this](Node& x) {
       x.MarkDestroyed();
-      for (auto& c : x.components_) c->MarkDestroyed();
+      for (auto& c : x.components_) {
+        c->MarkDestroyed();
+        Unlist(c.get());
+      }
     });
     std::shared_ptr<Node> keep;
     if (n->parent_) {
@@ -95,6 +98,7 @@ void Engine::DestroyNow(Object* obj) {
   if (auto* c = dynamic_cast<Component*>(obj)) {
     Deactivate(c);
     c->MarkDestroyed();
+    Unlist(c);
     Node* n = c->node_;
     if (n) {
       auto& list = n->components_;
@@ -110,8 +114,11 @@ void Engine::DestroyNow(Object* obj) {
 
 void Engine::ReleaseGraveyard() {
   if (graveyard_.empty()) return;
-  for (auto* list : {&frameHooked_, &lateFrameHooked_, &physicsStepHooked_, &routined_})
-    std::erase_if(*list, [](Component* c) { return c->IsDestroyed(); });
+  for (HookList* list : {&frameHooked_, &lateFrameHooked_, &physicsStepHooked_}) list->Tidy();
+  if (routinedGone_ > 0) {
+    std::erase_if(routined_, [](Component* c) { return c->IsDestroyed(); });
+    routinedGone_ = 0;
+  }
   // Swap out first: destructors must not see a half-cleared list.
   std::vector<std::shared_ptr<Object>> spare;
   std::vector<std::shared_ptr<Object>>& dead = releasing_.empty() ? releasing_ : spare;
@@ -209,15 +216,10 @@ void Engine::EndOfFrame() {
     if (Object* o = r.get()) DestroyNow(o);
   destroying_.clear();
   if (!timedDestroy_.empty()) {
-    timedWaiting_.swap(timedDestroy_);
-    for (auto& t : timedWaiting_) {
-      if (!t.obj) continue;
-      if (t.dueTime <= time_.time + 1e-9)
-        DestroyNow(t.obj.get());
-      else
-        timedDestroy_.push_back(t);
-    }
-    timedWaiting_.clear();
+    timedDestroy_.TakeDue(time_.time, destroying_);
+    for (auto& r : destroying_)
+      if (Object* o = r.get()) DestroyNow(o);
+    destroying_.clear();
   }
   ReleaseGraveyard();
   if (pendingLoad_) {

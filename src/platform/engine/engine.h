@@ -34,10 +34,12 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/hook_list.h"
 #include "platform/engine/node.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/system.h"
 #include "platform/engine/time.h"
+#include "platform/engine/timed_destroys.h"
 
 class Engine {
  public:
@@ -148,7 +150,9 @@ class Engine {
   static void CollectSubtree(Node* n, std::vector<Ref<Component>>& out);
   void DeactivateSubtree(Node* n);
   void RunPendingStarts();
-  void ForEachLive(const std::vector<Component*>& list, void (Component::*hook)());
+  void ForEachLive(const HookList& list, void (Component::*hook)());
+  /// Takes a component being destroyed off the frame lists.
+  void Unlist(Component* c);
   void EndOfFrame();
   void UnloadActiveScene();
   void DestroyNow(Object* obj);
@@ -177,21 +181,18 @@ class Engine {
   void ListForRoutines(Component* c);
   // The created components whose type has its own of each frame hook, in
   // the same order: most components (colliders, renderers, bones) have none.
-  std::vector<Component*> frameHooked_, lateFrameHooked_, physicsStepHooked_;
+  HookList frameHooked_{0}, lateFrameHooked_{1}, physicsStepHooked_{2};
+  // Routined components destroyed since the list was last swept.
+  std::size_t routinedGone_ = 0;
   std::vector<Ref<Component>> pendingStart_;
-  struct Timed {
-    Ref<Object> obj;
-    double dueTime;
-  };
   std::vector<Ref<Object>> pendingDestroy_;
-  std::vector<Timed> timedDestroy_;
+  TimedDestroys timedDestroy_;
   std::vector<std::shared_ptr<Object>> graveyard_;
   // The other halves of the lists above (and of the components a subtree
   // activates), swapped in while one is worked through, so that every frame
   // reuses the same buffers.
   std::vector<Ref<Component>> startsRunning_, subtreeComponents_;
   std::vector<Ref<Object>> destroying_;
-  std::vector<Timed> timedWaiting_;
   std::vector<std::shared_ptr<Object>> releasing_;
   std::optional<int> pendingLoad_;
   std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;

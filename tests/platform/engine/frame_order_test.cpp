@@ -152,3 +152,35 @@ TEST_F(FrameOrder, EachHookRunsForTheTypesThatHaveItEvenThroughABase) {
   // Late hooks in the order the components came in.
   EXPECT_EQ(journal, (std::vector<std::string>{"p:physics", "p:frame", "base:late", "p:late"}));
 }
+
+TEST_F(FrameOrder, HooksKeepCreationOrderWhileManyComeAndGo) {
+  engine().time().fixedDeltaTime = 0.02f;
+  std::vector<Probe*> probes;
+  auto add = [&](int i) { probes.push_back(Make("n")->AddComponent<Probe>(std::to_string(i))); };
+  for (int i = 0; i < 40; ++i) add(i);
+  Step(1, 0.02f);
+  // Rounds of deaths from the front, the middle and the back, some whole
+  // nodes and some lone components, with newcomers after each: enough for
+  // the lists to close their holes more than once.
+  std::vector<bool> alive(40, true);
+  for (int round = 0; round < 6; ++round) {
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+      if (!alive[i] || (i * 7 + round) % 4 != 0) continue;
+      if (i % 2) engine().Destroy(probes[i]->node());
+      else engine().DestroyImmediate(probes[i]);
+      alive[i] = false;
+    }
+    for (int k = 0; k < 5; ++k) {
+      add(static_cast<int>(probes.size()));
+      alive.push_back(true);
+    }
+    Step(1, 0.02f);  // the newcomers start; the deaths are ended
+    journal.clear();
+    Step(1, 0.02f);
+    std::vector<std::string> expected;
+    for (const char* hook : {"physics", "frame", "late"})
+      for (std::size_t i = 0; i < probes.size(); ++i)
+        if (alive[i]) expected.push_back(std::to_string(i) + ":" + hook);
+    EXPECT_EQ(journal, expected) << "round " << round;
+  }
+}

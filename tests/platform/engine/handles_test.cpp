@@ -68,6 +68,32 @@ TEST_F(Handles, DestroyAfterDelayUsesScaledTime) {
   EXPECT_FALSE(h);
 }
 
+TEST_F(Handles, DelayedDestroysDueInOneFrameGoInTheOrderAsked) {
+  std::vector<std::string> order;
+  struct Goer : Component {
+    std::vector<std::string>* order = nullptr;
+    void OnDisable() override { order->push_back(node()->name); }
+  };
+  // Due in another order than asked, one destroyed before it is due, one
+  // not yet due: those due together go in the order they were asked for.
+  for (auto [name, delay] : {std::pair{"a", 0.3f}, {"b", 0.1f}, {"gone", 0.15f}, {"c", 0.2f}, {"later", 5.f}}) {
+    Node* n = Make(name);
+    n->AddComponent<Goer>()->order = &order;
+    engine().Destroy(n, delay);
+  }
+  engine().DestroyImmediate(engine().FindNode("gone"));
+  order.clear();
+  engine().time().timeScale = 4.f;
+  Step(1, 0.1f);  // 0.4 s of game time
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_NE(engine().FindNode("later"), nullptr);
+  Step(1, 1.2f);
+  EXPECT_NE(engine().FindNode("later"), nullptr);
+  Step(20, 0.1f);
+  EXPECT_EQ(engine().FindNode("later"), nullptr);
+  EXPECT_EQ(order.back(), "later");
+}
+
 TEST_F(Handles, DestroyingAComponentLeavesTheNode) {
   Node* n = Make("n");
   auto* m = n->AddComponent<Marker>();
