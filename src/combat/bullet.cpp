@@ -41,6 +41,9 @@ void Bullet::OnStart() {
 }
 
 void Bullet::OnFrame() {
+  // A closed bullet only waits, hidden, for its end: it neither moves nor
+  // hits again, and in slow motion thousands may wait at once.
+  if (closed_) return;
   GameManager* game = GameManager::Instance();
   if (!game || game->gameStatus != GameManager::GameStatus::PLAY) {
     CloseBullet();

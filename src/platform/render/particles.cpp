@@ -10,7 +10,10 @@ namespace {
 constexpr float kGravity = 9.81f;
 }
 
-void ParticleSystem::Play() { ++pendingBursts_; }
+void ParticleSystem::Play() {
+  ++pendingBursts_;
+  if (enlisted_) RenderSystem::Get().StartEmitting(this);
+}
 
 void ParticleSystem::Clear() {
   particles_.clear();
@@ -62,6 +65,8 @@ void ParticleSystem::Simulate(float dt) {
   // Fresh bursts start at age 0 where the node is now, so the flash of a shot
   // shows at the muzzle on the frame it was fired.
   for (; pendingBursts_ > 0; --pendingBursts_) SpawnBurst();
+  // Stepping an idle system changes nothing: it waits for its next burst.
+  if (!IsAlive() && emittingAt_ != kNotEmitting) RenderSystem::Get().StopEmitting(this);
 }
 
 Rgba ParticleSystem::ColorAt(const Particle& p) const {
@@ -80,6 +85,18 @@ void ParticleSystem::OnCreate() {
   if (playOnCreate) Play();
 }
 
-void ParticleSystem::OnEnable() { Enlist(&RenderSystem::particles, this); }
+void ParticleSystem::OnEnable() {
+  enlisted_ = true;
+  Enlist(&RenderSystem::particles, this);
+  if (IsAlive()) RenderSystem::Get().StartEmitting(this);
+}
 
-void ParticleSystem::OnDisable() { Delist(&RenderSystem::particles, this); }
+void ParticleSystem::OnDisable() {
+  enlisted_ = false;
+  Delist(&RenderSystem::particles, this);
+  if (emittingAt_ == kNotEmitting) return;
+  if (auto* rs = Engine::HasCurrent() ? RenderSystem::Find() : nullptr)
+    rs->StopEmitting(this);
+  else
+    emittingAt_ = kNotEmitting;  // the service is gone, and its list with it
+}

@@ -76,7 +76,11 @@ class ParticleSystem : public Component {
  private:
   void SpawnBurst();
   float Random01();
+  friend class RenderSystem;
+  static constexpr std::uint32_t kNotEmitting = UINT32_MAX;
   ParticleList particles_;
   int pendingBursts_ = 0;
+  bool enlisted_ = false;  // between OnEnable and OnDisable
+  std::uint32_t emittingAt_ = kNotEmitting;  // its place among the systems the render service steps
   std::uint32_t rng_ = 0;
 };

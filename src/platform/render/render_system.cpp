@@ -42,7 +42,25 @@ std::uint32_t RenderSystem::NextEffectSeed() {
 }
 
 void RenderSystem::Frame(float scaledDt, float) {
-  particles.ForEach([&](ParticleSystem& ps) { ps.Simulate(scaledDt); });
+  // From the back: a system that goes idle leaves, and the last, already
+  // stepped, takes its place.
+  for (std::size_t i = emitting_.size(); i-- > 0;) emitting_[i]->Simulate(scaledDt);
+}
+
+void RenderSystem::StartEmitting(ParticleSystem* ps) {
+  if (ps->emittingAt_ != ParticleSystem::kNotEmitting) return;
+  ps->emittingAt_ = static_cast<std::uint32_t>(emitting_.size());
+  emitting_.push_back(ps);
+}
+
+void RenderSystem::StopEmitting(ParticleSystem* ps) {
+  const std::uint32_t at = ps->emittingAt_;
+  if (at == ParticleSystem::kNotEmitting) return;
+  ParticleSystem* last = emitting_.back();
+  emitting_[at] = last;
+  last->emittingAt_ = at;
+  emitting_.pop_back();
+  ps->emittingAt_ = ParticleSystem::kNotEmitting;
 }
 
 void RenderSystem::Render() {

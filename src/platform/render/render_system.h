@@ -33,6 +33,12 @@ class RenderSystem : public EngineService<RenderSystem> {
   ComponentList<Environment> environments;
   ComponentList<Outline> outlines;
   ComponentList<ParticleSystem> particles;
+  /// Of those, the ones with particles alive or a burst queued join and leave
+  /// the systems a frame steps. An impact's effect is idle most of the time
+  /// it stays, and in slow motion thousands may stay at once.
+  void StartEmitting(ParticleSystem* ps);
+  void StopEmitting(ParticleSystem* ps);
+  std::size_t Emitting() const { return emitting_.size(); }
   ComponentList<PostProcessVolume> volumes;
 
   /// The first enabled camera tagged "MainCamera", or nullptr.
@@ -73,6 +79,9 @@ class RenderSystem : public EngineService<RenderSystem> {
   std::string screenshotFile_;
   std::optional<bool> screenshotOk_;
   std::uint32_t effectSeed_ = 0x2545F491u;
+  // In no order (stepping one system never touches another): each knows its
+  // place, so joining and leaving take constant time.
+  std::vector<ParticleSystem*> emitting_;
 };
 
 /// Writes RGBA8 rows (top to bottom) to a PNG; false when it cannot.

@@ -99,6 +99,31 @@ TEST_F(ParticlesTest, WaitsForPlayWhenNotPlayingOnCreateAndEachPlayAddsABurst) {
   EXPECT_FALSE(ps->IsAlive());
 }
 
+TEST_F(ParticlesTest, BurstsAgainAfterIdlingAndHoldsStillWhileDisabled) {
+  ParticleSystem* ps = Effect({0, 0, 0});
+  Step();
+  Simulate(1.f);  // burnt out, then idle
+  ASSERT_FALSE(ps->IsAlive());
+  ps->Play();
+  Step();
+  EXPECT_EQ(ps->Particles().size(), 20u);
+  // Disabled, its particles neither age nor die; enabled, they go on.
+  ps->SetEnabled(false);
+  Simulate(1.f);
+  EXPECT_EQ(ps->Particles().size(), 20u);
+  ps->SetEnabled(true);
+  Simulate(0.6f);
+  EXPECT_TRUE(ps->Particles().empty());
+  // A burst asked for while disabled waits for the enable.
+  ps->SetEnabled(false);
+  ps->Play();
+  Step(3);
+  EXPECT_TRUE(ps->Particles().empty());
+  ps->SetEnabled(true);
+  Step();
+  EXPECT_EQ(ps->Particles().size(), 20u);
+}
+
 TEST_F(ParticlesTest, ParticlesAreDrawnBackToFrontFromTheCamera) {
   Node* cam = Make("Camera");
   cam->tag = "MainCamera";
