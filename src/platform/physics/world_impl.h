@@ -278,7 +278,6 @@ struct WorldImpl {
     Kind kind;
   };
   std::vector<TreeStep> walkStack;
-  std::vector<const btDbvtNode*> walkNodes;
 
   // ---- registration (world_registry.cpp) ----
   void Add(Collider* c);

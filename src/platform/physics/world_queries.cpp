@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "platform/engine/node.h"
@@ -163,20 +164,30 @@ bool Beyond(const btBroadphaseProxy& proxy, const Slab& s, float closest) {
   return Entry(proxy.m_aabbMin, proxy.m_aabbMax, s) > closest + s.slack;
 }
 
-/// Hands `leaf` each leaf of the trees under the nodes in `stack` whose
-/// branches all meet the box the cast sweeps, in one plain descent.
+/// Hands `leaf` each leaf of the trees under `roots` (the last first) whose
+/// branches all meet the box the cast sweeps, in one plain descent. The
+/// waiting branches sit on the stack of the call: a tree deeper than it holds
+/// goes on in a nested call, in the same order.
 template <class Leaf>
-void DescendSwept(std::vector<const btDbvtNode*>& stack, const Slab& s, Leaf&& leaf) {
-  while (!stack.empty()) {
-    const btDbvtNode* n = stack.back();
-    stack.pop_back();
+void DescendSwept(std::initializer_list<const btDbvtNode*> roots, const Slab& s, Leaf&& leaf) {
+  constexpr int kDeep = 64;
+  const btDbvtNode* stack[kDeep];
+  int top = 0;
+  for (const btDbvtNode* r : roots)
+    if (r) stack[top++] = r;
+  while (top > 0) {
+    const btDbvtNode* n = stack[--top];
     if (n->isleaf()) {
       leaf(n);
       continue;
     }
     if (!s.Overlaps(n->volume.Mins(), n->volume.Maxs())) continue;
-    stack.push_back(n->childs[1]);
-    stack.push_back(n->childs[0]);
+    if (top + 2 > kDeep) {
+      DescendSwept({n->childs[1], n->childs[0]}, s, leaf);
+      continue;
+    }
+    stack[top++] = n->childs[1];
+    stack[top++] = n->childs[0];
   }
 }
 
@@ -216,20 +227,17 @@ void TakeRig(WorldImpl& w, RigRec& rig, const Slab& s, float closest, Take&& tak
 template <class Leaf>
 void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf) {
   using Kind = WorldImpl::TreeStep::Kind;
-  std::vector<const btDbvtNode*>& stack = w.walkNodes;
   std::vector<WorldImpl::TreeStep>& met = w.walkStack;
-  stack.clear();
   met.clear();
   // Insertion keeps the list in entry order and equals in the order found.
   auto keep = [&](btBroadphaseProxy* proxy, float e) {
     met.push_back({proxy, e, Kind::Proxy});
     for (std::size_t i = met.size() - 1; i > 0 && met[i - 1].entry > e; --i) std::swap(met[i - 1], met[i]);
   };
-  for (const btDbvt& set : w.queryBroadphase->m_sets)
-    if (set.m_root) stack.push_back(set.m_root);
   // Nothing is handed over before the descent ends, so only the leaves'
   // entries matter; a branch apart from the swept box holds none.
-  DescendSwept(stack, s, [&](const btDbvtNode* n) {
+  const btDbvt* sets = w.queryBroadphase->m_sets;
+  DescendSwept({sets[0].m_root, sets[1].m_root}, s, [&](const btDbvtNode* n) {
     const float e = Entry(n->volume.Mins(), n->volume.Maxs(), s);
     if (e > closest + s.slack) return;
     auto* proxy = static_cast<btBroadphaseProxy*>(n->data);
