@@ -90,7 +90,19 @@ struct ColliderRec {
   std::uint64_t generation = 0;  // counts shape rebuilds
   bool shapeDirty = true;
 
+  // A parked proxy's object lags its pose: a rig's members are placed at
+  // nearly every move, and only the few exact tests read the object.
+  mutable bool objectBehind = false;
+
   bool Solid() const;
+  /// The proxy's object, brought to the pose first.
+  btCollisionObject& Object() const {
+    if (objectBehind) {
+      object->setWorldTransform(ToBt(position, rotation));
+      objectBehind = false;
+    }
+    return *object;
+  }
   /// A point in the shape's frame.
   Vec3 ToLocal(Vec3 world) const { return glm::inverse(rotation) * (world - position); }
 };

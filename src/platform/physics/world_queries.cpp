@@ -60,7 +60,7 @@ bool WorldImpl::StartsInside(const ColliderRec& r, Vec3 origin, float radius) co
     btGjkEpaSolver2::sResults res;
     auto* hull = static_cast<const btConvexShape*>(r.btShape.get());
     float d = btGjkEpaSolver2::SignedDistance(ToBt(origin), std::max(radius, 1e-4f), hull,
-                                              r.object->getWorldTransform(), res);
+                                              r.Object().getWorldTransform(), res);
     return d < -1e-5f;
   }
   Vec3 p = r.ToLocal(origin);
@@ -381,7 +381,7 @@ float Depth(const ColliderRec& r, Vec3 p) {
   if (r.shape.kind == ShapeKind::Mesh && r.shape.convex) {
     btGjkEpaSolver2::sResults res;
     auto* hull = static_cast<const btConvexShape*>(r.btShape.get());
-    return -btGjkEpaSolver2::SignedDistance(ToBt(p), 1e-4f, hull, r.object->getWorldTransform(), res);
+    return -btGjkEpaSolver2::SignedDistance(ToBt(p), 1e-4f, hull, r.Object().getWorldTransform(), res);
   }
   return -shape::Distance(r.shape, r.ToLocal(p));
 }
@@ -442,7 +442,9 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
     if (cb.m_closestHitFraction == 0) return !insideTag.empty();
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (cb.needsCollision(proxy))
-      btCollisionWorld::rayTestSingle(rayFrom, rayTo, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
+      btCollisionWorld::rayTestSingle(rayFrom, rayTo, obj, obj->getCollisionShape(),
+                                      static_cast<const ColliderRec*>(obj->getUserPointer())->Object().getWorldTransform(),
+                                      cb);
     return true;
   });
   if (!cb.best) return std::nullopt;
@@ -471,8 +473,8 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
     if (!cb.needsCollision(proxy)) return true;
     auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
     if (rec->sweep.core == shape::SweepTarget::Core::None) {
-      btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb,
-                                          0.f);
+      btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(),
+                                          rec->Object().getWorldTransform(), cb, 0.f);
       return true;
     }
     auto contact = shape::SweepSphere(rec->sweep, rec->ToLocal(origin), rec->ToLocal(cb.to), radius);

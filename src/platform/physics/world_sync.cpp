@@ -241,7 +241,13 @@ void WorldImpl::PlaceProxy(ColliderRec& r) {
   r.version = r.node->TransformVersion();
   if (!r.object) return;
   const btTransform pose = ToBt(r.position, r.rotation);
+  if (r.parked && !r.blocker) {
+    FitParked(r, pose);
+    r.objectBehind = true;
+    return;
+  }
   r.object->setWorldTransform(pose);
+  r.objectBehind = false;
   if (r.parked)
     FitParked(r, pose);
   else if (r.inWorld)
@@ -275,7 +281,7 @@ void WorldImpl::FileProxy(ColliderRec& r) {
   r.blocker->setCollisionShape(r.btShape.get());
   r.blocker->setUserIndex(kUserProxy);
   r.blocker->setUserPointer(&r);
-  r.blocker->setWorldTransform(r.object->getWorldTransform());
+  r.blocker->setWorldTransform(r.Object().getWorldTransform());
   r.blocker->setCollisionFlags(flags);
   world->addCollisionObject(r.blocker.get(), kGroupStatic, kGroupDynamic);
 }
@@ -454,12 +460,12 @@ void WorldImpl::Park(ColliderRec& r) {
   queryWorld->removeCollisionObject(r.object.get());
   r.parked = true;
   r.parkedBox.m_clientObject = r.object.get();
-  FitParked(r, r.object->getWorldTransform());
+  FitParked(r, r.Object().getWorldTransform());
 }
 
 void WorldImpl::Unpark(ColliderRec& r) {
   r.parked = false;
-  queryWorld->addCollisionObject(r.object.get(), kGroupQueryOnly, 0);
+  queryWorld->addCollisionObject(&r.Object(), kGroupQueryOnly, 0);
   PlaceProxy(r);
 }
 
