@@ -80,6 +80,10 @@ struct ColliderRec {
   Vec3 center{0};  // as authored, in the node's local units
   Vec3 position{0};  // pose of the shape's frame
   Quat rotation{1, 0, 0, 0};
+  // The shape's box about its own frame, as Bullet bounds it (margin
+  // included): a parked member's box is worked out from it without reading
+  // the shape, which lives apart from the record.
+  btVector3 boxCentre{0, 0, 0}, boxHalf{0, 0, 0};
   btBroadphaseProxy parkedBox;
   std::unique_ptr<btCollisionObject> blocker;  // its twin in the dynamics world while it blocks bodies
   shape::SweepTarget sweep;  // the shape as sphere casts meet it

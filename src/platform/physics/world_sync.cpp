@@ -65,13 +65,16 @@ void RefitQueryProxy(btDbvtBroadphase& tree, btCollisionObject& obj) {
   proxy->m_aabbMax = hi;
 }
 
-/// A parked proxy's box, as RefitQueryProxy bounds a proxy in the tree.
+/// A parked proxy's box, as RefitQueryProxy bounds a proxy in the tree:
+/// the shape's own box turned as Bullet turns it (every shape a proxy has
+/// bounds itself so).
 void FitParked(ColliderRec& r, const btTransform& pose) {
-  btVector3 lo, hi;
-  r.btShape->getAabb(pose, lo, hi);
+  const btMatrix3x3 turn = pose.getBasis().absolute();
+  const btVector3 centre = pose * r.boxCentre;
+  const btVector3 extent(turn[0].dot(r.boxHalf), turn[1].dot(r.boxHalf), turn[2].dot(r.boxHalf));
   const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-  r.parkedBox.m_aabbMin = lo - threshold;
-  r.parkedBox.m_aabbMax = hi + threshold;
+  r.parkedBox.m_aabbMin = centre - extent - threshold;
+  r.parkedBox.m_aabbMax = centre + extent + threshold;
 }
 
 /// Pose of a collider's shape frame from its node right now.
@@ -229,6 +232,10 @@ void WorldImpl::RebuildProxy(ColliderRec& r) {
   r.shapeDirty = false;
   r.sweep = r.btShape ? shape::SweepTargetOf(r.shape, r.btShape->getMargin()) : shape::SweepTarget{};
   if (!r.btShape) return;  // an empty mesh: nothing to hit
+  btVector3 lo, hi;
+  r.btShape->getAabb(btTransform::getIdentity(), lo, hi);
+  r.boxCentre = (lo + hi) * 0.5f;
+  r.boxHalf = (hi - lo) * 0.5f;
   r.object = std::make_unique<btCollisionObject>();
   r.object->setCollisionShape(r.btShape.get());
   r.object->setUserIndex(kUserProxy);
