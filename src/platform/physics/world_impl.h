@@ -166,6 +166,9 @@ struct RigRec {
   std::uint64_t reach = 0;  // the anchor's reach version when it was measured
   Vec3 scale{1};  // and its scale
   bool stale = false;  // some member may not be where its node is
+  // The box of its parked members as last placed: a cast that passes it by
+  // (most that come into the bound do) tests none of them.
+  btVector3 membersMin{0, 0, 0}, membersMax{0, 0, 0};
   std::uint64_t seenAt = 0;  // the sync that last looked at it
   bool eager = false;  // its reach changed: placed at once in that sync
   // Its bound, a leaf of the query tree: a cast meets it as it meets the
@@ -345,6 +348,8 @@ struct WorldImpl {
   void DropRigBound(RigRec& rig);
   /// Places every member not where its node is.
   void PlaceRig(RigRec& rig);
+  /// Its members' box, from their boxes as placed.
+  static void FitMembers(RigRec& rig);
   /// A rig's member leaves the query tree, or rejoins it.
   void Park(ColliderRec& r);
   void Unpark(ColliderRec& r);

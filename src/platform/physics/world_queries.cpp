@@ -203,6 +203,8 @@ inline RigRec* RigOf(const btBroadphaseProxy* proxy) {
 template <class Take>
 void TakeRig(WorldImpl& w, RigRec& rig, const Slab& s, float closest, Take&& take) {
   if (rig.stale) w.PlaceRig(rig);
+  // Every member's box lies in this one, so the cast enters none sooner.
+  if (Entry(rig.membersMin, rig.membersMax, s) > closest + s.slack) return;
   for (ColliderRec* m : rig.members) {
     if (!m->parked) continue;
     const float e = Entry(m->parkedBox.m_aabbMin, m->parkedBox.m_aabbMax, s);

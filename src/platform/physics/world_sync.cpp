@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/node.h"
 #include "platform/physics/character_controller.h"
@@ -527,6 +528,19 @@ void WorldImpl::PlaceRig(RigRec& rig) {
   for (ColliderRec* m : rig.members)
     if (m->version != m->node->TransformVersion()) PlaceProxy(*m);
   rig.stale = false;
+  FitMembers(rig);
+}
+
+void WorldImpl::FitMembers(RigRec& rig) {
+  const float inf = std::numeric_limits<float>::infinity();
+  btVector3 lo(inf, inf, inf), hi(-inf, -inf, -inf);
+  for (const ColliderRec* m : rig.members)
+    if (m->parked) {
+      lo.setMin(m->parkedBox.m_aabbMin);
+      hi.setMax(m->parkedBox.m_aabbMax);
+    }
+  rig.membersMin = lo;
+  rig.membersMax = hi;
 }
 
 void WorldImpl::RebuildBody(BodyRec& b) {
@@ -730,6 +744,7 @@ bool WorldImpl::SyncTransforms(bool withFollowers) {
       for (ColliderRec* m : rig->members) takeIn(m);
       if (!MeasureRig(*rig)) again = true;
       rig->stale = false;
+      FitMembers(*rig);
     }
     MoveRigBound(*rig);
   }
