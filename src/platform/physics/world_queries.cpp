@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 
 #include "platform/engine/node.h"
 #include "platform/physics/character_controller.h"
@@ -461,7 +462,8 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   if (dir == Vec3(0) || !(maxDistance > 0)) return std::nullopt;
   SyncForQuery();
   float length = std::isfinite(maxDistance) ? maxDistance : UnlimitedLength(origin);
-  btSphereShape sphere(radius);
+  // Bullet's own sweep is wanted only for shapes without a closed form.
+  std::optional<btSphereShape> sphere;
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
   SphereCallback cb(*this, mask, queriesHitTriggers, ignoreRoot, origin, origin + dir * length, radius);
@@ -475,7 +477,8 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
     if (!cb.needsCollision(proxy)) return true;
     auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
     if (rec->sweep.core == shape::SweepTarget::Core::None) {
-      btCollisionWorld::objectQuerySingle(&sphere, from, to, obj, obj->getCollisionShape(),
+      if (!sphere) sphere.emplace(radius);
+      btCollisionWorld::objectQuerySingle(&*sphere, from, to, obj, obj->getCollisionShape(),
                                           rec->Object().getWorldTransform(), cb, 0.f);
       return true;
     }

@@ -131,6 +131,9 @@ btTransform BodyRec::BodyPoseFromNode() const {
 }
 
 void WorldImpl::Sync(bool withFollowers) {
+  // A query with nothing moved since the last sync (most of a frame's: the
+  // bullets that cast fly between them, unwatched) has nothing to place.
+  if (!withFollowers && !structureDirty && moved.empty()) return;
   // A watched node joined or left a rig's subtree with nothing else changed
   // (a node moved under another parent): the rigs are covered again once a
   // step, not at every query.
