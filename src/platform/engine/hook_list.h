@@ -30,7 +30,6 @@ class HookList {
   /// Entries by index; a hole reads nullptr.
   std::size_t size() const { return list_.size(); }
   Component* operator[](std::size_t i) const { return list_[i]; }
-  std::size_t Holes() const { return holes_; }
 
  private:
   void CloseHoles();

@@ -252,16 +252,15 @@ void WorldImpl::PlaceProxy(ColliderRec& r) {
   r.version = r.node->TransformVersion();
   if (!r.object) return;
   const btTransform pose = ToBt(r.position, r.rotation);
-  if (r.parked && !r.blocker) {
+  if (r.parked) {
     FitParked(r, pose);
+    // Only an exact test reads a parked proxy's object (see Object()).
     r.objectBehind = true;
-    return;
+    if (!r.blocker) return;
   }
   r.object->setWorldTransform(pose);
   r.objectBehind = false;
-  if (r.parked)
-    FitParked(r, pose);
-  else if (r.inWorld)
+  if (!r.parked && r.inWorld)
     RefitQueryProxy(*queryBroadphase, *r.object);
   if (r.blocker) {
     r.blocker->setWorldTransform(pose);

@@ -33,13 +33,13 @@ class RenderSystem : public EngineService<RenderSystem> {
   ComponentList<Environment> environments;
   ComponentList<Outline> outlines;
   ComponentList<ParticleSystem> particles;
-  /// Of those, the ones with particles alive or a burst queued join and leave
-  /// the systems a frame steps. An impact's effect is idle most of the time
-  /// it stays, and in slow motion thousands may stay at once.
+  ComponentList<PostProcessVolume> volumes;
+
+  /// Of the particle systems, the ones with particles alive or a burst
+  /// queued join and leave the systems a frame steps. An impact's effect is
+  /// idle most of the time it stays, and in slow motion thousands may stay.
   void StartEmitting(ParticleSystem* ps);
   void StopEmitting(ParticleSystem* ps);
-  std::size_t Emitting() const { return emitting_.size(); }
-  ComponentList<PostProcessVolume> volumes;
 
   /// The first enabled camera tagged "MainCamera", or nullptr.
   Camera* MainCamera() const;
