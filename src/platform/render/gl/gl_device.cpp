@@ -139,7 +139,10 @@ void GlRenderDevice::ApplyTier(QualityTier tier) {
   tier_ = tier;
   settings_ = SettingsOf(tier);
   settings_.msaaSamples = std::min(settings_.msaaSamples, maxSamples_);
-  MakeShadowMap(settings_.shadowMapSize);
+  // The map is made at the next frame drawn: the device starts at the top
+  // tier until the policy is applied, and a software renderer's start would
+  // otherwise clear a 16 MB map it lets go of at once.
+  if (settings_.shadowMapSize != shadowSize_) FreeShadowMap();
 }
 
 void GlRenderDevice::SetQuality(const QualityPolicy& policy) {
@@ -156,6 +159,8 @@ void GlRenderDevice::DrawFrame(const FrameDrawList& f, const UiDrawList& ui) {
   drawCalls_ = 0;
   lastDrawCalls_ = 0;
   if (!ok_ || canvas_.width <= 0 || canvas_.height <= 0) return;
+  MakeShadowMap(settings_.shadowMapSize);
+  if (!ok_) return;
   if (++frames_ % 240 == 0) meshes_.Prune();
   glFrontFace(GL_CW);  // outward faces wind clockwise on screen with our left-handed view
   glDepthMask(GL_TRUE);
