@@ -201,8 +201,12 @@ inline RigRec* RigOf(const btBroadphaseProxy* proxy) {
 /// The members of a rig the cast comes into, placed first if the rig moved
 /// since a cast last came near: each is handed to `take` with the fraction at
 /// which the cast enters its box, when that is no farther than `closest`.
+/// A rig under the cast's `ignore` root is passed over unplaced: every member
+/// lies under its anchor, so the cast would turn each of them down (an
+/// enemy's sight starts inside its own rig).
 template <class Take>
-void TakeRig(WorldImpl& w, RigRec& rig, const Slab& s, float closest, Take&& take) {
+void TakeRig(WorldImpl& w, RigRec& rig, const Slab& s, float closest, const Node* ignore, Take&& take) {
+  if (ignore && (rig.anchor == ignore || rig.anchor->IsChildOf(ignore))) return;
   if (rig.stale) w.PlaceRig(rig);
   // Every member's box lies in this one, so the cast enters none sooner.
   if (Entry(rig.membersMin, rig.membersMax, s) > closest + s.slack) return;
@@ -228,7 +232,7 @@ void TakeRig(WorldImpl& w, RigRec& rig, const Slab& s, float closest, Take&& tak
 /// enters them, earlier-found first among equals, which costs far less than
 /// keeping a heap of waiting boxes.
 template <class Leaf>
-void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf) {
+void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, const Node* ignore, Leaf&& leaf) {
   using Kind = WorldImpl::TreeStep::Kind;
   std::vector<WorldImpl::TreeStep>& met = w.walkStack;
   met.clear();
@@ -245,7 +249,7 @@ void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf)
     if (e > closest + s.slack) return;
     auto* proxy = static_cast<btBroadphaseProxy*>(n->data);
     if (RigRec* rig = RigOf(proxy))
-      TakeRig(w, *rig, s, closest, keep);
+      TakeRig(w, *rig, s, closest, ignore, keep);
     else
       keep(proxy, e);
   });
@@ -256,9 +260,9 @@ void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf)
 }
 
 template <class Leaf>
-void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf) {
+void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, const Node* ignore, Leaf&& leaf) {
   if (s.Short()) {
-    WalkNear(w, s, closest, leaf);
+    WalkNear(w, s, closest, ignore, leaf);
     return;
   }
   using Kind = WorldImpl::TreeStep::Kind;
@@ -288,7 +292,7 @@ void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, Leaf&& leaf
     if (n->isleaf()) {
       auto* proxy = static_cast<btBroadphaseProxy*>(n->data);
       if (RigRec* rig = RigOf(proxy))
-        TakeRig(w, *rig, s, closest, [&](btBroadphaseProxy* member, float e) { add(member, e, Kind::Proxy); });
+        TakeRig(w, *rig, s, closest, ignore, [&](btBroadphaseProxy* member, float e) { add(member, e, Kind::Proxy); });
       else if (!leaf(proxy))
         return;
       continue;
@@ -438,7 +442,7 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
   // As btCollisionWorld::rayTest tests each candidate.
   const btTransform rayFrom(btQuaternion::getIdentity(), ToBt(origin)), rayTo(btQuaternion::getIdentity(), ToBt(to));
-  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
+  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, ignoreRoot, [&](btBroadphaseProxy* proxy) {
     if (TakeFromInside(*this, cb, proxy, insideTag, origin, 0, dir, deepest)) return true;
     // Nothing is nearer than distance 0; only a collider the cast starts
     // inside of may still be taken, and only from the boxes around the origin.
@@ -470,7 +474,7 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   float deepest = -std::numeric_limits<float>::infinity();
   // As btCollisionWorld::convexSweepTest tests each candidate, with the
   // primitives' answers worked out in closed form.
-  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
+  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, ignoreRoot, [&](btBroadphaseProxy* proxy) {
     if (TakeFromInside(*this, cb, proxy, insideTag, origin, radius, dir, deepest)) return true;
     if (cb.m_closestHitFraction == 0) return !insideTag.empty();
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);

@@ -83,4 +83,25 @@ TEST_F(OwnHierarchy, IgnoringOneEnemyStillHitsAnotherStandingInTheLine) {
   EXPECT_GT(hit->distance, 2.f);
 }
 
+TEST_F(OwnHierarchy, IgnoringOneLimbStillMeetsTheRestOfItsRig) {
+  Node* enemy = AimingEnemy({0, 0, 0});
+  Node* chest = nullptr;
+  ChestOf(enemy, chest);
+  ASSERT_NE(chest, nullptr);
+  Node* arm = enemy->Find("mixamorig:Hips/mixamorig:Spine/mixamorig:RightArm");
+  ASSERT_NE(arm, nullptr);
+  // From behind the enemy, level with the chest and clear of the raised
+  // arm: the chest is what the cast meets, whether or not the arm is left out.
+  const Vec3 from(0, chest->Position().y, -3);
+  for (const Node* ignore : {static_cast<const Node*>(nullptr), static_cast<const Node*>(arm)}) {
+    SCOPED_TRACE(ignore ? "arm ignored" : "nothing ignored");
+    auto hit = world().SphereCast(from, 0.1f, {0, 0, 1}, 10.f, Layers::DefaultRaycast(), ignore);
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->node->IsChildOf(enemy)) << "hit " << hit->node->Path();
+    EXPECT_LT(hit->distance, 3.f);
+  }
+  // Left out whole, the enemy hides nothing behind it.
+  EXPECT_FALSE(world().SphereCast(from, 0.1f, {0, 0, 1}, 10.f, Layers::DefaultRaycast(), enemy));
+}
+
 }  // namespace
