@@ -110,11 +110,15 @@ const Json* JsonReader::Take(const char* n, std::string& path) {
     path = f.path;
     return f.value;
   }
-  f.seen.insert(n);
-  path = f.path + PointerStep(n);
+  // A component reflects every field it has, and content names few of them:
+  // only a field that is there is marked seen and given its path (the
+  // unknown-field check asks only about keys that are there).
   if (!f.value->is_object()) return nullptr;
   auto it = f.value->find(n);
-  return it == f.value->end() ? nullptr : &*it;
+  if (it == f.value->end()) return nullptr;
+  f.seen.insert(it.key());
+  path = f.path + PointerStep(n);
+  return &*it;
 }
 
 void JsonReader::Bool(const char* n, bool& v) {
