@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 
 #include "platform/engine/component.h"
 #include "core/storage.h"
@@ -61,7 +62,9 @@ class TypeRegistry {
 
  private:
   std::map<std::string, Info> byName_;
-  std::map<std::type_index, const Info*> byType_;
+  // Hashed: a scene load asks once for every component it builds or clones,
+  // and an ordered map compares mangled type names all the way down.
+  std::unordered_map<std::type_index, const Info*> byType_;
 };
 
 #define STILLSHOT_REG_CAT2(a, b) a##b
