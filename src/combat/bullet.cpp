@@ -119,6 +119,7 @@ void Bullet::CloseBullet() {
   isActive = false;
   if (closed_) return;
   closed_ = true;
+  EndFrames();
   if (MeshRenderer* slug = node()->GetComponentInChildren<MeshRenderer>()) slug->SetEnabled(false);
   Destroy(node(), kCloseDelay);
 }

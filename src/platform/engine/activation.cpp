@@ -39,7 +39,7 @@ void Engine::Activate(Component* c) {
     if (!c->routines_.empty()) ListForRoutines(c);
     const TypeRegistry::Info* type = TypeRegistry::Get().InfoOf(*c);
     const std::uint8_t hooks = type ? type->hooks : Component::kEveryHook;
-    if (hooks & Component::kHookFrame) frameHooked_.Add(c);
+    if ((hooks & Component::kHookFrame) && !c->framesEnded_) frameHooked_.Add(c);
     if (hooks & Component::kHookLateFrame) lateFrameHooked_.Add(c);
     if (hooks & Component::kHookPhysicsStep) physicsStepHooked_.Add(c);
     c->OnCreate();

@@ -15,6 +15,13 @@ void Component::SetEnabled(bool enabled) {
   if (!IsDestroyed() && Engine::HasCurrent()) Engine::Current().OnEnabledChanged(this);
 }
 
+void Component::EndFrames() {
+  if (framesEnded_) return;
+  framesEnded_ = true;
+  // Before its creation it is simply never listed.
+  if (Engine::HasCurrent()) Engine::Current().frameHooked_.Remove(this);
+}
+
 bool Component::IsActiveAndEnabled() const {
   return !IsDestroyed() && enabled_ && node_ && !node_->IsDestroyed() && node_->IsActive();
 }

@@ -72,6 +72,12 @@ class Component : public Object {
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
 
+  /// Its OnFrame is never called again, whatever becomes of it (its other
+  /// hooks go on): for a script whose frames are over while it stays in the
+  /// scene, as a spent bullet waits, hidden, for its end. The engine walks
+  /// the per-frame list without it, so thousands waiting cost nothing.
+  void EndFrames();
+
   /// Starts a routine owned by this component. Its first step has already run.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle handle);
@@ -96,6 +102,7 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool hooksOn_ = false;  // OnEnable ran without a matching OnDisable
+  bool framesEnded_ = false;  // EndFrames was called
   bool steppingRoutines_ = false;
   std::vector<RoutineEntry> routines_;
   // Its place in the engine's creation order, and whether the engine lists

@@ -184,3 +184,27 @@ TEST_F(FrameOrder, HooksKeepCreationOrderWhileManyComeAndGo) {
     EXPECT_EQ(journal, expected) << "round " << round;
   }
 }
+
+TEST_F(FrameOrder, EndedFramesStayEndedWhileTheOtherHooksGoOn) {
+  engine().time().fixedDeltaTime = 0.02f;
+  Probe* ended = Make("ended")->AddComponent<Probe>("ended");
+  Node* asleep = Make("early");
+  asleep->SetActive(false);
+  Probe* early = asleep->AddComponent<Probe>("early");
+  early->EndFrames();  // before its creation: never listed
+  Probe* other = Make("other")->AddComponent<Probe>("other");
+  Step(1, 0.02f);
+  ended->EndFrames();
+  // Turned off and on again, and with other components coming and going
+  // around it, it still gets no frame.
+  ended->SetEnabled(false);
+  ended->SetEnabled(true);
+  asleep->SetActive(true);
+  engine().DestroyImmediate(other);
+  Make("later")->AddComponent<Probe>("later");
+  Step(1, 0.02f);
+  journal.clear();
+  Step(1, 0.02f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"ended:physics", "early:physics", "later:physics", "later:frame",
+                                               "ended:late", "early:late", "later:late"}));
+}
