@@ -44,11 +44,15 @@ void ParseAhead::WaitDone() {
 std::vector<std::string> ParseAhead::ContentFiles(const std::filesystem::path& root) {
   std::vector<std::string> out;
   for (const char* dir : {"scenes", "prefabs", "levels"}) {
+    // Prefabs sit in folders of their kind (enemies, effects, ...): every
+    // depth counts, named as a reference names them.
     std::vector<std::string> names;
     std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(root / dir, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec))
-      if (it->path().extension() == ".json" && it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+    const std::filesystem::path top = root / dir;
+    for (auto it = std::filesystem::recursive_directory_iterator(top, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (it->path().extension() == ".json" && it->is_regular_file(ec))
+        names.push_back(it->path().lexically_relative(top).generic_string());
     std::sort(names.begin(), names.end());
     for (auto& n : names) out.push_back(std::string(dir) + "/" + n);
   }
