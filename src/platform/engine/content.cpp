@@ -511,6 +511,7 @@ std::vector<std::shared_ptr<Node>> LoadSceneFile(Engine& engine, const std::stri
       if (auto n = BuildNode(f, nodes[i], "/nodes/" + std::to_string(i))) f.roots.push_back(n);
   }
   FinishLoad(f);
+  ParseAhead::Discard(std::move(f.doc));
   for (auto& r : f.roots) node_origin::Note(r.get(), relFile);
   return f.roots;
 }
@@ -522,6 +523,7 @@ std::shared_ptr<Node> LoadPrefabFile(Engine& engine, const std::string& relFile)
   auto root = BuildNode(f, f.doc, "");
   if (root) f.roots.push_back(root);
   FinishLoad(f);
+  ParseAhead::Discard(std::move(f.doc));
   node_origin::Note(root.get(), relFile);
   return root;
 }

@@ -32,6 +32,7 @@ ParseAhead::~ParseAhead() {
   running.store(nullptr);
   thread_.request_stop();
   if (thread_.joinable()) thread_.join();
+  // What was discarded too late for the thread goes with the members.
 }
 
 void ParseAhead::WaitDone() {
@@ -60,8 +61,17 @@ std::vector<std::string> ParseAhead::ContentFiles(const std::filesystem::path& r
 }
 
 void ParseAhead::Work(std::stop_token stop) {
+  std::vector<Json> freeing;
+  auto freeDiscarded = [&] {
+    {
+      std::lock_guard g(mutex_);
+      freeing.swap(discarded_);
+    }
+    freeing.clear();
+  };
   for (File& f : files_) {
     if (stop.stop_requested()) return;
+    freeDiscarded();
     {
       std::lock_guard g(mutex_);
       if (f.state != State::Waiting) continue;  // a load got there first
@@ -83,6 +93,24 @@ void ParseAhead::Work(std::stop_token stop) {
     }
     parsed_.notify_all();
   }
+  // Every file parsed: the thread stays to free what the loads are done with.
+  while (!stop.stop_requested()) {
+    {
+      std::unique_lock lock(mutex_);
+      if (!discardedMore_.wait(lock, stop, [this] { return !discarded_.empty(); })) return;
+    }
+    freeDiscarded();
+  }
+}
+
+void ParseAhead::Discard(Json&& doc) {
+  ParseAhead* p = running.load();
+  if (!p) return;  // freed as it goes out of the caller's hands
+  {
+    std::lock_guard g(p->mutex_);
+    p->discarded_.push_back(std::move(doc));
+  }
+  p->discardedMore_.notify_one();
 }
 
 std::optional<Json> ParseAhead::Take(const std::filesystem::path& root, const std::string& rel, const std::string& text) {

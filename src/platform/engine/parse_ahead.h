@@ -44,6 +44,11 @@ class ParseAhead {
   /// the file is not one of its files, or it parsed otherwise or failed.
   static std::optional<Json> Take(const std::filesystem::path& root, const std::string& rel, const std::string& text);
 
+  /// A document a load is done with. While a thread runs it frees the
+  /// document (a level's takes a tenth of its load to free, on the thread
+  /// that loads); otherwise it is freed here.
+  static void Discard(Json&& doc);
+
  private:
   enum class State { Waiting, Parsing, Parsed, Given };
   struct File {
@@ -58,5 +63,7 @@ class ParseAhead {
   std::vector<File> files_;
   std::mutex mutex_;
   std::condition_variable parsed_;
+  std::vector<Json> discarded_;  // to free, under mutex_
+  std::condition_variable_any discardedMore_;
   std::jthread thread_;
 };
