@@ -41,9 +41,6 @@ void Bullet::OnStart() {
 }
 
 void Bullet::OnFrame() {
-  // A closed bullet only waits, hidden, for its end: it neither moves nor
-  // hits again, and in slow motion thousands may wait at once.
-  if (closed_) return;
   GameManager* game = GameManager::Instance();
   if (!game || game->gameStatus != GameManager::GameStatus::PLAY) {
     CloseBullet();
@@ -119,6 +116,8 @@ void Bullet::CloseBullet() {
   isActive = false;
   if (closed_) return;
   closed_ = true;
+  // It only waits, hidden, for its end: it neither moves nor hits again, and
+  // in slow motion thousands may wait at once.
   EndFrames();
   if (MeshRenderer* slug = node()->GetComponentInChildren<MeshRenderer>()) slug->SetEnabled(false);
   Destroy(node(), kCloseDelay);

@@ -139,10 +139,9 @@ void GlRenderDevice::ApplyTier(QualityTier tier) {
   tier_ = tier;
   settings_ = SettingsOf(tier);
   settings_.msaaSamples = std::min(settings_.msaaSamples, maxSamples_);
-  // The map is made at the next frame drawn: the device starts at the top
-  // tier until the policy is applied, and a software renderer's start would
-  // otherwise clear a 16 MB map it lets go of at once.
-  if (settings_.shadowMapSize != shadowSize_) FreeShadowMap();
+  // The map is made (or let go) at the next frame drawn: the device starts
+  // at the top tier until the policy is applied, and a software renderer's
+  // start would otherwise clear a 16 MB map it lets go of at once.
 }
 
 void GlRenderDevice::SetQuality(const QualityPolicy& policy) {
