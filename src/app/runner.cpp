@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "app/audio_setup.h"
@@ -21,6 +23,7 @@
 #include "app/stop_signals.h"
 #include "app/trace.h"
 #include "core/event.h"
+#include "core/memory_room.h"
 #include "flow/game_manager.h"
 #include "flow/level_check.h"
 #include "platform/analytics/analytics.h"
@@ -91,6 +94,30 @@ void SaveBeforeExit() {
     Log::Warning("settings store: " + store->Problem() + "; the progress of this run is not saved");
 }
 
+// The scene the program opens on; its script loads the next one, the game.
+constexpr int kLoadingScene = 0;
+
+/// Reads the game scene on a thread of its own. A process short of memory
+/// reads nothing ahead: the thread's stack and what the read holds would
+/// leave its loads less room, and freeing a document allocates (nlohmann's
+/// destructor keeps a stack), so that the message for running out could
+/// become a throwing destructor.
+std::jthread StartPreload(Engine& engine) {
+  constexpr std::size_t kHeadroom = 64u << 20;
+  if (!CanSpare(kHeadroom)) return {};
+  try {
+    return std::jthread([&engine] {
+      try {
+        engine.PreloadScene(kLoadingScene + 1);
+      } catch (const std::exception&) {
+        // The load itself reads the file and reports what went wrong.
+      }
+    });
+  } catch (const std::exception&) {
+    return {};  // no thread to be had: the load reads the file, as without
+  }
+}
+
 }  // namespace
 
 int RunStillshot(int argc, char** argv) {
@@ -155,7 +182,12 @@ int RunStillshot(int argc, char** argv) {
     }
   }
 
-  int logSink = Log::AddSink([](LogLevel, const std::string& text) { FrameJournal::Get().log.push_back(text); });
+  // Lines come from other threads too (the start's scene reader, the SDK's).
+  int logSink = Log::AddSink([](LogLevel, const std::string& text) {
+    static std::mutex lines;
+    std::lock_guard<std::mutex> hold(lines);
+    FrameJournal::Get().log.push_back(text);
+  });
   Event::observer_ = [](const std::string& name) { FrameJournal::Get().events.push_back(name); };
   // The analytics SDK's start-up runs on its own thread: begun before the
   // window, it is done by the time the window and its shaders are (the
@@ -166,24 +198,33 @@ int RunStillshot(int argc, char** argv) {
   // at all for plain headless runs. It outlives the engine, whose renderer
   // draws into it.
   Display display;
-  if (!display.Open({.headless = opt.headless,
-                     .screenshot = opt.screenshot,
-                     .screenshotFrame = opt.screenshotFrame,
-                     .stopAfterScreenshot = !opt.frames,
-                     .mode = opt.windowMode})) {
-    Event::observer_ = nullptr;
-    Log::RemoveSink(logSink);
-    Analytics::Shutdown();
-    return 1;
-  }
-  startup.Mark("window");
-
   Random::Seed(opt.seed.value_or(static_cast<unsigned long long>(
       std::chrono::steady_clock::now().time_since_epoch().count())));
   int exitCode = 0;
   {
     Engine engine;
     engine.SetContentRoot(opt.contentDir);
+    // The window takes the longest part of the start and needs none of the
+    // engine: meanwhile the game scene's file, with every prefab and level
+    // it names, is read on a thread of its own, which has the engine to
+    // itself until it is joined.
+    bool opened = false;
+    {
+      std::jthread reader = StartPreload(engine);
+      opened = display.Open({.headless = opt.headless,
+                             .screenshot = opt.screenshot,
+                             .screenshotFrame = opt.screenshotFrame,
+                             .stopAfterScreenshot = !opt.frames,
+                             .mode = opt.windowMode});
+      startup.Mark("window");
+    }
+    startup.Mark("game scene read");
+    if (!opened) {
+      Event::observer_ = nullptr;
+      Log::RemoveSink(logSink);
+      Analytics::Shutdown();
+      return 1;
+    }
     Input& input = Input::Get();
     SettingsSaver::Get();
     Audio::Get();  // the sounds begin rendering now, and a missing device is warned about once
@@ -237,7 +278,7 @@ int RunStillshot(int argc, char** argv) {
         for (auto& p : level_check::SceneProblems(engine)) problems += (problems.empty() ? "" : "\n") + p;
         if (!problems.empty()) throw ContentError(problems);
       };
-      engine.LoadSceneNow(0);
+      engine.LoadSceneNow(kLoadingScene);
       checkScene();
       startup.Mark("loading scene");
       bool menuSeen = !opt.startupTimes;  // marks are kept only when asked for

@@ -29,6 +29,7 @@ Engine::~Engine() {
   for (Scene* s : {active_.get(), persistent_.get()})
     for (auto& r : std::vector<std::shared_ptr<Node>>(s->Roots())) DestroyNow(r.get());
   ReleaseGraveyard();
+  preloaded_.clear();
   active_.reset();
   persistent_.reset();
   templates_.reset();

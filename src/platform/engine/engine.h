@@ -96,6 +96,13 @@ class Engine {
   void LoadScene(int buildIndex);
   /// Loads the scene now (start-up and tests). Throws ContentError on bad content.
   void LoadSceneNow(int buildIndex);
+  /// Reads a scene's file, with every prefab and level it names, before its
+  /// load: its nodes wait, in no scene and not activated, for the next
+  /// LoadSceneNow of that index, which takes them instead of reading the
+  /// file (a later load reads it afresh). Made for the start, where the
+  /// window takes a while: it may run on another thread while nothing else
+  /// uses this engine. A file that fails is left for its load to report.
+  void PreloadScene(int buildIndex);
   /// Replaces the active scene by an empty one (tests build scenes in code).
   void NewEmptyScene(const std::string& name = "Test");
   Scene& ActiveScene() { return *active_; }
@@ -195,6 +202,8 @@ class Engine {
   std::vector<Ref<Object>> destroying_;
   std::vector<std::shared_ptr<Object>> releasing_;
   std::optional<int> pendingLoad_;
+  int preloadedIndex_ = -1;
+  std::vector<std::shared_ptr<Node>> preloaded_;
   std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
   // The same services by their type's lookup number: scripts reach services
   // many times a frame, and the map compares type names.

@@ -50,6 +50,8 @@ void Engine::ForEachLoadedNode(const std::function<void(Node&)>& fn) {
 void Engine::SetContentRoot(std::filesystem::path root) {
   contentRoot_ = std::move(root);
   buildList_.clear();
+  preloaded_.clear();
+  preloadedIndex_ = -1;
   templateByFile_.clear();
   templates_ = std::make_unique<Scene>("Templates", -1, true);
 }
@@ -89,13 +91,33 @@ void Engine::LoadSceneNow(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size()))
     throw ContentError("scenes/build.json: no scene with build index " + std::to_string(buildIndex));
   // Parse first: a broken file leaves the running scene alone.
-  auto roots = content::LoadSceneFile(*this, list[buildIndex]);
+  std::vector<std::shared_ptr<Node>> roots;
+  if (preloadedIndex_ == buildIndex) {
+    roots.swap(preloaded_);
+    preloadedIndex_ = -1;
+  } else {
+    roots = content::LoadSceneFile(*this, list[buildIndex]);
+  }
   UnloadActiveScene();
   active_ = std::make_unique<Scene>(list[buildIndex], buildIndex);
   for (auto& r : roots) active_->AddRoot(r);
   for (auto& r : roots)
     if (!r->IsDestroyed() && r->activeSelf_) ActivateSubtree(r.get());
   for (auto* s : OrderedSystems()) s->SceneLoaded();
+}
+
+void Engine::PreloadScene(int buildIndex) {
+  preloaded_.clear();
+  preloadedIndex_ = -1;
+  try {
+    const auto& list = BuildList();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) return;
+    preloaded_ = content::LoadSceneFile(*this, list[buildIndex]);
+    preloadedIndex_ = buildIndex;
+  } catch (const ContentError&) {
+    // Its load reads the file again and reports what is wrong, where a
+    // load's content errors are always reported.
+  }
 }
 
 void Engine::NewEmptyScene(const std::string& name) {

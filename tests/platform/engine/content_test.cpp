@@ -161,6 +161,37 @@ TEST_F(ContentTest, SceneLoadByBuildIndexKeepsOnlySurvivingNodes) {
   EXPECT_NE(engine().FindNode("holder"), nullptr);
 }
 
+TEST_F(ContentTest, APreloadedSceneWaitsUnstartedForItsNextLoadAndOnlyThatOne) {
+  Write("prefabs/gun.json", R"({"name": "Gun", "components": [ {"type": "Gun"} ]})");
+  Write("scenes/a.json", R"({"nodes": [ {"name": "loading"} ]})");
+  Write("scenes/b.json", R"({"nodes": [ {"name": "read ahead", "children": [ {"prefab": "prefabs/gun.json"} ]} ]})");
+  engine().PreloadScene(1);
+  // The start goes through the scene before it first.
+  engine().LoadSceneNow(0);
+  Step();
+  EXPECT_EQ(engine().FindFirst<Gun>(true), nullptr) << "preloaded nodes are in no scene until their load";
+  Write("scenes/b.json", R"({"nodes": [ {"name": "read again"} ]})");
+  engine().LoadSceneNow(1);
+  ASSERT_NE(engine().FindNode("read ahead"), nullptr) << "the load takes what was read ahead";
+  Gun* gun = engine().FindFirst<Gun>();
+  ASSERT_NE(gun, nullptr);
+  Step();
+  EXPECT_EQ(gun->starts, 1);
+  engine().LoadSceneNow(1);
+  EXPECT_NE(engine().FindNode("read again"), nullptr) << "a later load reads the file afresh";
+  EXPECT_EQ(engine().FindNode("read ahead"), nullptr);
+}
+
+TEST_F(ContentTest, ABrokenSceneFailsAtItsLoadNotAtItsPreload) {
+  Write("scenes/a.json", R"({"nodes": [ {"name": "keep"} ]})");
+  Write("scenes/b.json", R"({"nodes": [ {"name": "x", "components": [ {"type": "Nope"} ]} ]})");
+  engine().PreloadScene(1);
+  engine().PreloadScene(7);
+  engine().LoadSceneNow(0);
+  EXPECT_NE(LoadError(1).find("unknown component type \"Nope\""), std::string::npos);
+  EXPECT_NE(engine().ActiveScene().FindRoot("keep"), nullptr);
+}
+
 TEST_F(ContentTest, APrefabThatIncludesItselfIsAnErrorNotARecursion) {
   Write("prefabs/loop.json", R"({"name": "loop", "children": [ {"prefab": "prefabs/loop.json"} ]})");
   Write("scenes/a.json", R"({"nodes": [ {"prefab": "prefabs/loop.json"} ]})");
