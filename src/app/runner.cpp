@@ -42,6 +42,7 @@
 #include "platform/store/settings_store.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/font.h"
+#include "platform/ui/sprites.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window/display.h"
 #include "ui/money_locale.h"
@@ -97,7 +98,7 @@ void SaveBeforeExit() {
 // The scene the program opens on; its script loads the next one, the game.
 constexpr int kLoadingScene = 0;
 
-/// Reads the game scene on a thread of its own. A process short of memory
+/// Paints the icons and reads the game scene on a thread of its own. A process short of memory
 /// reads nothing ahead: the thread's stack and what the read holds would
 /// leave its loads less room, and freeing a document allocates (nlohmann's
 /// destructor keeps a stack), so that the message for running out could
@@ -107,6 +108,9 @@ std::jthread StartPreload(Engine& engine) {
   if (!CanSpare(kHeadroom)) return {};
   try {
     return std::jthread([&engine] {
+      // The interface's icons are painted at their first use, which would
+      // be the loading screen's first frame.
+      UiSprites();
       try {
         engine.PreloadScene(kLoadingScene + 1);
       } catch (const std::exception&) {
