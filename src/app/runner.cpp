@@ -98,25 +98,30 @@ void SaveBeforeExit() {
 // The scene the program opens on; its script loads the next one, the game.
 constexpr int kLoadingScene = 0;
 
-/// Paints the icons and reads the game scene on a thread of its own. A process short of memory
-/// reads nothing ahead: the thread's stack and what the read holds would
-/// leave its loads less room, and freeing a document allocates (nlohmann's
-/// destructor keeps a stack), so that the message for running out could
-/// become a throwing destructor.
-std::jthread StartPreload(Engine& engine) {
-  constexpr std::size_t kHeadroom = 64u << 20;
-  if (!CanSpare(kHeadroom)) return {};
+void Preload(Engine& engine) {
+  // The interface's icons are painted at their first use, which would be
+  // the loading screen's first frame.
+  UiSprites();
   try {
-    return std::jthread([&engine] {
-      // The interface's icons are painted at their first use, which would
-      // be the loading screen's first frame.
-      UiSprites();
-      try {
-        engine.PreloadScene(kLoadingScene + 1);
-      } catch (const std::exception&) {
-        // The load itself reads the file and reports what went wrong.
-      }
-    });
+    engine.PreloadScene(kLoadingScene + 1);
+  } catch (const std::exception&) {
+    // The load itself reads the file and reports what went wrong.
+  }
+}
+
+/// Paints the icons and reads the game scene on a thread of its own while a
+/// window opens. Without a window there is nothing to wait for, and the
+/// game scene is read at its load as before: read here and now, it would
+/// come before the documents parsed ahead for it. A process short of
+/// memory reads nothing ahead: the thread's stack and what the read holds
+/// would leave its loads less room, and freeing a document allocates
+/// (nlohmann's destructor keeps a stack), so that the message for running
+/// out could become a throwing destructor.
+std::jthread StartPreload(Engine& engine, bool window) {
+  constexpr std::size_t kHeadroom = 64u << 20;
+  if (!window || !CanSpare(kHeadroom)) return {};
+  try {
+    return std::jthread([&engine] { Preload(engine); });
   } catch (const std::exception&) {
     return {};  // no thread to be had: the load reads the file, as without
   }
@@ -214,7 +219,8 @@ int RunStillshot(int argc, char** argv) {
     // itself until it is joined.
     bool opened = false;
     {
-      std::jthread reader = StartPreload(engine);
+      const bool window = !opt.headless || !opt.screenshot.empty();  // a screenshot's is offscreen
+      std::jthread reader = StartPreload(engine, window);
       opened = display.Open({.headless = opt.headless,
                              .screenshot = opt.screenshot,
                              .screenshotFrame = opt.screenshotFrame,
