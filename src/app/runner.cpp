@@ -37,6 +37,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/nav/navigation.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
 #include "platform/store/settings_saver.h"
 #include "platform/store/settings_store.h"
@@ -103,6 +104,9 @@ void Preload(Engine& engine) {
   // the loading screen's first frame.
   UiSprites();
   try {
+    // Made at the first collider, and its collision pools are megabytes
+    // set up page by page: fresh pages are slow to come on some machines.
+    PhysicsWorld::Get();
     engine.PreloadScene(kLoadingScene + 1);
   } catch (const std::exception&) {
     // The load itself reads the file and reports what went wrong.
