@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
@@ -165,7 +166,8 @@ TEST_F(ContentTest, APreloadedSceneWaitsUnstartedForItsNextLoadAndOnlyThatOne) {
   Write("prefabs/gun.json", R"({"name": "Gun", "components": [ {"type": "Gun"} ]})");
   Write("scenes/a.json", R"({"nodes": [ {"name": "loading"} ]})");
   Write("scenes/b.json", R"({"nodes": [ {"name": "read ahead", "children": [ {"prefab": "prefabs/gun.json"} ]} ]})");
-  engine().PreloadScene(1);
+  // As the start does it: on a thread of its own, joined before the engine goes on.
+  std::jthread([this] { engine().PreloadScene(1); }).join();
   // The start goes through the scene before it first.
   engine().LoadSceneNow(0);
   Step();
