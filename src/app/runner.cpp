@@ -104,6 +104,8 @@ void Preload(Engine& engine) {
   // the loading screen's first frame.
   UiSprites();
   try {
+    // The sound device opens and the sounds begin rendering.
+    Audio::Get();
     // Made at the first collider, and its collision pools are megabytes
     // set up page by page: fresh pages are slow to come on some machines.
     PhysicsWorld::Get();
