@@ -115,8 +115,9 @@ void Preload(Engine& engine) {
   }
 }
 
-/// Paints the icons and reads the game scene on a thread of its own while a
-/// window opens. Without a window there is nothing to wait for, and the
+/// Does on a thread of its own, while a window opens, what the first frames
+/// would otherwise wait for: the icons, the sound device, the physics world
+/// and the game scene. Without a window there is nothing to wait for, and the
 /// game scene is read at its load as before: read here and now, it would
 /// come before the documents parsed ahead for it. A process short of
 /// memory reads nothing ahead: the thread's stack and what the read holds
@@ -221,8 +222,8 @@ int RunStillshot(int argc, char** argv) {
     engine.SetContentRoot(opt.contentDir);
     // The window takes the longest part of the start and needs none of the
     // engine: meanwhile the game scene's file, with every prefab and level
-    // it names, is read on a thread of its own, which has the engine to
-    // itself until it is joined.
+    // it names, is read, and the services its first frames need are made,
+    // on a thread of its own, which has the engine to itself until joined.
     bool opened = false;
     {
       const bool window = !opt.headless || !opt.screenshot.empty();  // a screenshot's is offscreen
