@@ -198,7 +198,7 @@ int RunStillshot(int argc, char** argv) {
     }
   }
 
-  // Lines come from other threads too (the start's scene reader, the SDK's).
+  // The start's reading thread may write lines while the game thread does.
   int logSink = Log::AddSink([](LogLevel, const std::string& text) {
     static std::mutex lines;
     std::lock_guard<std::mutex> hold(lines);
