@@ -100,10 +100,10 @@ void SaveBeforeExit() {
 constexpr int kLoadingScene = 0;
 
 void Preload(Engine& engine) {
-  // The interface's icons are painted at their first use, which would be
-  // the loading screen's first frame.
-  UiSprites();
   try {
+    // The interface's icons are painted at their first use, which would be
+    // the loading screen's first frame.
+    UiSprites();
     // The sound device opens and the sounds begin rendering.
     Audio::Get();
     // Made at the first collider, and its collision pools are megabytes
@@ -125,8 +125,7 @@ void Preload(Engine& engine) {
 /// (nlohmann's destructor keeps a stack), so that the message for running
 /// out could become a throwing destructor.
 std::jthread StartPreload(Engine& engine, bool window) {
-  constexpr std::size_t kHeadroom = 64u << 20;
-  if (!window || !CanSpare(kHeadroom)) return {};
+  if (!window || !CanSpare(kHelperHeadroom)) return {};
   try {
     return std::jthread([&engine] { Preload(engine); });
   } catch (const std::exception&) {
@@ -224,10 +223,11 @@ int RunStillshot(int argc, char** argv) {
     // engine: meanwhile the game scene's file, with every prefab and level
     // it names, is read, and the services its first frames need are made,
     // on a thread of its own, which has the engine to itself until joined.
-    bool opened = false;
+    bool opened = false, reading = false;
     {
       const bool window = !opt.headless || !opt.screenshot.empty();  // a screenshot's is offscreen
       std::jthread reader = StartPreload(engine, window);
+      reading = reader.joinable();
       opened = display.Open({.headless = opt.headless,
                              .screenshot = opt.screenshot,
                              .screenshotFrame = opt.screenshotFrame,
@@ -235,7 +235,7 @@ int RunStillshot(int argc, char** argv) {
                              .mode = opt.windowMode});
       startup.Mark("window");
     }
-    startup.Mark("game scene read");
+    if (reading) startup.Mark("game scene read");
     if (!opened) {
       Event::observer_ = nullptr;
       Log::RemoveSink(logSink);

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdlib>
 
+/// What a start's helper thread (parsing ahead, reading ahead) asks to be
+/// spare before it runs: what it holds would leave the loads less room.
+inline constexpr std::size_t kHelperHeadroom = std::size_t{64} << 20;
+
 inline bool CanSpare(std::size_t bytes) {
   void* room = std::malloc(bytes);
   std::free(room);

@@ -8,7 +8,6 @@
 #include "platform/engine/file_read.h"
 
 namespace {
-constexpr std::size_t kHeadroom = 64u << 20;
 // The one running; made and ended on the thread that loads content.
 std::atomic<ParseAhead*> running{nullptr};
 }  // namespace
@@ -18,7 +17,7 @@ ParseAhead::ParseAhead(std::filesystem::path root, std::vector<std::string> file
   // allocates (nlohmann's destructor keeps a stack): a process that cannot
   // spare far more parses as it would without, so running out of memory
   // still ends in a message, never in a throwing destructor.
-  if (!CanSpare(kHeadroom)) return;
+  if (!CanSpare(kHelperHeadroom)) return;
   for (auto& f : files) files_.push_back({std::move(f), {}, std::nullopt, State::Waiting});
   try {
     thread_ = std::jthread([this](std::stop_token stop) { Work(stop); });
