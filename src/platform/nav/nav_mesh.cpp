@@ -111,6 +111,10 @@ bool NavMesh::Build(const std::vector<Vec3>& vertices, const std::vector<int>& i
     Log::Warning("Navigation mesh not built: cannot make its query");
     return false;
   }
+  climb_ = 0;
+  for (int i = 0; i < mesh->getMaxTiles(); ++i)
+    if (const dtMeshTile* t = static_cast<const dtNavMesh&>(*mesh).getTile(i); t && t->header)
+      climb_ = std::max(climb_, t->header->walkableClimb);
   mesh_ = std::move(mesh);
   query_ = std::move(query);
   ++version_;
@@ -131,6 +135,31 @@ std::size_t SlotOf(Vec3 p, Vec3 h, std::size_t slots) {
   return (k >> 32) % slots;
 }
 
+/// Most points asked about lie on the mesh (an agent's feet, the player's),
+/// and a box query visits every polygon in reach: a box of `kNearReach`
+/// about the point is searched first, and its answer taken when it is
+/// certainly the wide box's answer. `kNearMargin` covers the rounding of the
+/// polygons' bounds and heights.
+constexpr float kNearReach = 1.f, kNearMargin = 0.05f;
+
+/// Whether the near box answers for the box of `halfExtents`; `ref` and
+/// `nearest` get its answer.
+bool NearestInNearBox(const dtNavMeshQuery& query, const dtQueryFilter& filter, float climb, Vec3 point,
+                      Vec3 halfExtents, dtPolyRef& ref, float* nearest) {
+  const Vec3 near = glm::min(halfExtents, Vec3(kNearReach, kNearReach + climb, kNearReach));
+  if (near == halfExtents) return false;
+  ref = 0;
+  if (dtStatusFailed(query.findNearestPoly(&point.x, &near.x, &filter, &ref, nearest)) || ref == 0) return false;
+  // Detour ranks a polygon by its distance or, for one right below or above
+  // the point, by the height beyond the climb; either is at most `reach`,
+  // the distance to the point found. Every polygon ranked no worse lies
+  // within `reach` of the point, or within the climb and `reach` straight
+  // below or above it: inside the near box, which so holds all the wide
+  // box's rivals, met in the same order (the same tie goes first).
+  const float reach = math::Distance(point, Vec3(nearest[0], nearest[1], nearest[2])) + kNearMargin;
+  return reach <= std::min(near.x, near.z) && reach + climb <= near.y;
+}
+
 }  // namespace
 
 NavHit NavMesh::FindNearestInBox(Vec3 point, Vec3 halfExtents) const {
@@ -140,8 +169,12 @@ NavHit NavMesh::FindNearestInBox(Vec3 point, Vec3 halfExtents) const {
   if (seen.version == version_ && seen.point == point && seen.halfExtents == halfExtents) return seen.hit;
   dtPolyRef ref = 0;
   float nearest[3];
-  dtStatus st = query_->findNearestPoly(&point.x, &halfExtents.x, filter_.get(), &ref, nearest);
-  if (!dtStatusFailed(st) && ref != 0) {
+  if (!NearestInNearBox(*query_, *filter_, climb_, point, halfExtents, ref, nearest)) {
+    ref = 0;
+    dtStatus st = query_->findNearestPoly(&point.x, &halfExtents.x, filter_.get(), &ref, nearest);
+    if (dtStatusFailed(st)) ref = 0;
+  }
+  if (ref != 0) {
     hit.found = true;
     hit.position = {nearest[0], nearest[1], nearest[2]};
     hit.distance = math::Distance(point, hit.position);

@@ -104,4 +104,5 @@ class NavMesh {
   };
   static constexpr std::size_t kRecent = 256;
   mutable std::vector<Recent> recent_ = std::vector<Recent>(kRecent);
+  float climb_ = 0;  // the tallest step of the mesh's tiles (see FindNearestInBox)
 };
