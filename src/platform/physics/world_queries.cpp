@@ -100,17 +100,21 @@ class InsideCache {
 /// A cast `from` + t `span` (t in 0..1) fattened by `radius`, set up once
 /// for the many box tests of its walk (a cast meets hundreds of boxes).
 struct Slab {
-  Slab(const btVector3& from, const btVector3& span, float radius) : from(from), radius(radius) {
+  Slab(const btVector3& from, const btVector3& span, float radius) : from(from), span(span), radius(radius) {
     for (int i = 0; i < 3; ++i) {
       flat[i] = std::abs(span[i]) < 1e-12f;
       inverse[i] = flat[i] ? 0.f : 1.f / span[i];
-      // A hair wider than the cast, so that rounding never drops a box the
-      // exact entry test would keep.
-      lo[i] = std::min(from[i], from[i] + span[i]) - radius - kHair;
-      hi[i] = std::max(from[i], from[i] + span[i]) + radius + kHair;
     }
+    Sweep(1);
     const float length = span.length();
     slack = length > 0 ? kEntrySlack / length : 0.f;
+  }
+  /// The same cast, whose swept box ends at `fraction` of it: the boxes it
+  /// meets are those its first stretch meets, at the fractions of the whole.
+  Slab Stretch(float fraction) const {
+    Slab near = *this;
+    near.Sweep(fraction);
+    return near;
   }
   /// Bullet's exact tests report a hit up to about a millimetre before the
   /// surface, so before the box that holds it: a box is passed over only
@@ -127,7 +131,7 @@ struct Slab {
              boxMin.z() > hi[2] || boxMax.z() < lo[2]);
   }
   bool Short() const { return hi[0] - lo[0] <= kShort && hi[1] - lo[1] <= kShort && hi[2] - lo[2] <= kShort; }
-  btVector3 from;
+  btVector3 from, span;
   float radius;
   /// The box the whole cast sweeps: a box apart from it is missed without
   /// working out where the cast would enter it.
@@ -135,6 +139,17 @@ struct Slab {
   bool flat[3];
   btVector3 inverse{0, 0, 0};
   float slack = 0;  // kEntrySlack as a fraction of the cast
+
+ private:
+  void Sweep(float fraction) {
+    for (int i = 0; i < 3; ++i) {
+      // A hair wider than the cast, so that rounding never drops a box the
+      // exact entry test would keep.
+      const float end = from[i] + span[i] * fraction;
+      lo[i] = std::min(from[i], end) - radius - kHair;
+      hi[i] = std::max(from[i], end) + radius + kHair;
+    }
+  }
 };
 
 /// The fraction at which the cast enters the box; above 1 when it misses it.
@@ -302,6 +317,30 @@ void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, const Node*
   }
 }
 
+/// How much of a long cast is searched alone first (see WalkCast).
+constexpr float kNearStretch = 1.f;
+
+/// Walks the boxes of a cast `length` long for `leaf`, as WalkTrees does.
+/// A long cast is most often stopped near its start: an enemy's sight line
+/// in a crowd meets the next enemy's arm within a metre nearly every time.
+/// So the first metre is searched alone, in the plain descent of a short
+/// cast, taking only hits within it; whatever it hits is the cast's first
+/// hit, as anything else the cast could hit lies farther on. Only a cast
+/// that comes through it untouched walks the whole. `closest` is the
+/// callback's fraction, `found` whether the callback holds a hit.
+template <class Leaf, class Found>
+void WalkCast(WorldImpl& w, const Slab& s, float length, btScalar& closest, Found&& found, const Node* ignore,
+              Leaf&& leaf) {
+  if (!s.Short() && length > 2 * kNearStretch) {
+    const float near = kNearStretch / length;
+    closest = near;
+    WalkNear(w, s.Stretch(near), closest, ignore, leaf);
+    if (found()) return;
+    closest = 1;
+  }
+  WalkTrees(w, s, closest, ignore, leaf);
+}
+
 // A candidate a sphere cast passes farther than this from is left out before
 // the exact test: far more than Bullet's tolerance for spheres (a couple of
 // millimetres), far less than any shape. Rays are always tested (see
@@ -442,7 +481,7 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
   // As btCollisionWorld::rayTest tests each candidate.
   const btTransform rayFrom(btQuaternion::getIdentity(), ToBt(origin)), rayTo(btQuaternion::getIdentity(), ToBt(to));
-  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, ignoreRoot, [&](btBroadphaseProxy* proxy) {
+  auto test = [&](btBroadphaseProxy* proxy) {
     if (TakeFromInside(*this, cb, proxy, insideTag, origin, 0, dir, deepest)) return true;
     // Nothing is nearer than distance 0; only a collider the cast starts
     // inside of may still be taken, and only from the boxes around the origin.
@@ -453,7 +492,8 @@ std::optional<Hit> WorldImpl::RayCast(Vec3 origin, Vec3 direction, float maxDist
                                       static_cast<const ColliderRec*>(obj->getUserPointer())->Object().getWorldTransform(),
                                       cb);
     return true;
-  });
+  };
+  WalkCast(*this, cb.slab, length, cb.m_closestHitFraction, [&] { return cb.best != nullptr; }, ignoreRoot, test);
   if (!cb.best) return std::nullopt;
   float distance = cb.m_closestHitFraction * length;
   return MakeHit(*cb.best, origin + dir * distance, ToVec(cb.normal), distance, dir);
@@ -474,7 +514,7 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
   float deepest = -std::numeric_limits<float>::infinity();
   // As btCollisionWorld::convexSweepTest tests each candidate, with the
   // primitives' answers worked out in closed form.
-  WalkTrees(*this, cb.slab, cb.m_closestHitFraction, ignoreRoot, [&](btBroadphaseProxy* proxy) {
+  auto test = [&](btBroadphaseProxy* proxy) {
     if (TakeFromInside(*this, cb, proxy, insideTag, origin, radius, dir, deepest)) return true;
     if (cb.m_closestHitFraction == 0) return !insideTag.empty();
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -494,7 +534,8 @@ std::optional<Hit> WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 directi
                                                contact->fraction);
     cb.addSingleResult(result, true);
     return true;
-  });
+  };
+  WalkCast(*this, cb.slab, length, cb.m_closestHitFraction, [&] { return cb.best != nullptr; }, ignoreRoot, test);
   if (!cb.best) return std::nullopt;
   // Bullet's contact point can sit on a shape's inner core (inside its
   // margin); the sphere's own touching point is on the true surface.
