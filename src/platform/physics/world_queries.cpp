@@ -347,12 +347,15 @@ void WalkCast(WorldImpl& w, const Slab& s, float length, btScalar& closest, Foun
 // SweepMisses).
 constexpr float kPassBySlack = 0.01f;
 
+/// Whether a candidate gets the exact test. Whether the cast starts inside
+/// it is asked only of a hit (see addSingleResult): most candidates a cast
+/// meets in a crowd it passes by, and a collider the cast starts inside
+/// yields no hit that is kept either way.
 bool Wanted(const WorldImpl& w, const btCollisionObject* obj, LayerMask mask, bool triggers, const Node* ignore,
-            InsideCache& inside, Vec3 from, Vec3 to, float radius) {
+            Vec3 from, Vec3 to, float radius) {
   if (!w.Accepts(obj, mask, triggers, ignore)) return false;
   auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
-  if (shape::SweepMisses(rec->shape, rec->ToLocal(from), rec->ToLocal(to), radius, kPassBySlack)) return false;
-  return rec->shape.kind == ShapeKind::Mesh || !inside.Inside(rec);
+  return !shape::SweepMisses(rec->shape, rec->ToLocal(from), rec->ToLocal(to), radius, kPassBySlack);
 }
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
@@ -361,8 +364,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         from(origin), to(to) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (Beyond(*proxy, slab, m_closestHitFraction)) return false;
-    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside, from,
-                  to, 0);
+    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, from, to, 0);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -392,8 +394,8 @@ struct SphereCallback final : btCollisionWorld::ConvexResultCallback {
         slab(ToBt(origin), ToBt(to - origin), radius), from(origin), to(to), radius(radius) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (Beyond(*proxy, slab, m_closestHitFraction)) return false;
-    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, inside, from,
-                  to, radius);
+    return Wanted(w, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore, from, to,
+                  radius);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
