@@ -104,8 +104,8 @@ struct Slab {
     for (int i = 0; i < 3; ++i) {
       flat[i] = std::abs(span[i]) < 1e-12f;
       inverse[i] = flat[i] ? 0.f : 1.f / span[i];
+      Sweep(i, from[i] + span[i]);
     }
-    Sweep(1);
     const float length = span.length();
     slack = length > 0 ? kEntrySlack / length : 0.f;
   }
@@ -113,7 +113,7 @@ struct Slab {
   /// meets are those its first stretch meets, at the fractions of the whole.
   Slab Stretch(float fraction) const {
     Slab near = *this;
-    near.Sweep(fraction);
+    for (int i = 0; i < 3; ++i) near.Sweep(i, from[i] + span[i] * fraction);
     return near;
   }
   /// Bullet's exact tests report a hit up to about a millimetre before the
@@ -141,14 +141,12 @@ struct Slab {
   float slack = 0;  // kEntrySlack as a fraction of the cast
 
  private:
-  void Sweep(float fraction) {
-    for (int i = 0; i < 3; ++i) {
-      // A hair wider than the cast, so that rounding never drops a box the
-      // exact entry test would keep.
-      const float end = from[i] + span[i] * fraction;
-      lo[i] = std::min(from[i], end) - radius - kHair;
-      hi[i] = std::max(from[i], end) + radius + kHair;
-    }
+  /// The swept box along axis `i`, for a cast that ends there at `end`.
+  void Sweep(int i, float end) {
+    // A hair wider than the cast, so that rounding never drops a box the
+    // exact entry test would keep.
+    lo[i] = std::min(from[i], end) - radius - kHair;
+    hi[i] = std::max(from[i], end) + radius + kHair;
   }
 };
 
@@ -274,12 +272,9 @@ void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, const Node* 
   }
 }
 
+/// The walk of a long cast, with a heap of the waiting boxes.
 template <class Leaf>
 void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, const Node* ignore, Leaf&& leaf) {
-  if (s.Short()) {
-    WalkNear(w, s, closest, ignore, leaf);
-    return;
-  }
   using Kind = WorldImpl::TreeStep::Kind;
   std::vector<WorldImpl::TreeStep>& heap = w.walkStack;
   heap.clear();
@@ -320,22 +315,28 @@ void WalkTrees(WorldImpl& w, const Slab& s, const btScalar& closest, const Node*
 /// How much of a long cast is searched alone first (see WalkCast).
 constexpr float kNearStretch = 1.f;
 
-/// Walks the boxes of a cast `length` long for `leaf`, as WalkTrees does.
+/// Walks the boxes of a cast `length` long for `leaf`: a short cast in one
+/// plain descent (WalkNear), a long one with a heap (WalkTrees).
 /// A long cast is most often stopped near its start: an enemy's sight line
 /// in a crowd meets the next enemy's arm within a metre nearly every time.
-/// So the first metre is searched alone, in the plain descent of a short
-/// cast, taking only hits within it; whatever it hits is the cast's first
-/// hit, as anything else the cast could hit lies farther on. Only a cast
-/// that comes through it untouched walks the whole. `closest` is the
-/// callback's fraction, `found` whether the callback holds a hit.
+/// So the first metre is searched alone, as a short cast is, taking only
+/// hits within it; whatever it hits is the cast's first hit, as anything
+/// else the cast could hit lies farther on. Only a cast that comes through
+/// it untouched walks the whole. `closest` is the callback's fraction,
+/// `found` whether the callback holds a hit.
 template <class Leaf, class Found>
 void WalkCast(WorldImpl& w, const Slab& s, float length, btScalar& closest, Found&& found, const Node* ignore,
               Leaf&& leaf) {
-  if (!s.Short() && length > 2 * kNearStretch) {
-    const float near = kNearStretch / length;
-    closest = near;
-    WalkNear(w, s.Stretch(near), closest, ignore, leaf);
-    if (found()) return;
+  const bool isShort = s.Short();
+  std::optional<Slab> first;
+  if (!isShort && length > 2 * kNearStretch) {
+    first.emplace(s.Stretch(kNearStretch / length));
+    closest = kNearStretch / length;
+  }
+  if (isShort || first) {
+    // One call of the descent, which keeps it inlined into each cast.
+    WalkNear(w, first ? *first : s, closest, ignore, leaf);
+    if (!first || found()) return;
     closest = 1;
   }
   WalkTrees(w, s, closest, ignore, leaf);
