@@ -37,6 +37,45 @@ TEST_F(Queries, SphereCastReportsTheSurfacePointAndTravel) {
   EXPECT_NEAR(hit->normal.z, -1.f, 1e-2f);
 }
 
+TEST_F(Queries, ALongCastReportsTheNearestHitWithinItsFirstMetreOrBeyondIt) {
+  // Long casts search their first metre on its own first. What that metre
+  // holds decides only when it is hit there: a slanted plank whose bounds
+  // begin within the metre but whose face lies past it must lose to a box
+  // past the metre that is nearer still.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<float, float>> boxes;  // centre z, depth
+    bool plank;
+    float ray, sphere;  // how far the ray and a 5 cm sphere travel to their hit
+  };
+  const Case cases[] = {
+      {"a box within the metre before one far off", {{0.6f, 0.2f}, {3, 0.2f}}, false, 0.5f, 0.45f},
+      {"only a box far off", {{3, 0.2f}}, false, 2.9f, 2.85f},
+      {"a plank entered within the metre, a box hit before its face", {{1.4f, 0.2f}}, true, 1.3f, 1.25f},
+      // The face, turned 60 degrees, lies 0.05 / cos 60 before the centre.
+      {"the plank alone, hit past the metre", {}, true, 1.7f, 1.6f},
+  };
+  float lane = 0;  // each case down a line of its own, 10 m apart
+  for (const Case& c : cases) {
+    lane += 10;
+    int i = 0;
+    for (auto [z, depth] : c.boxes) Box("B" + std::to_string(i++), {lane, 1, z}, {0.4f, 0.4f, depth});
+    if (c.plank) {
+      // 3 m long and 0.1 thick, turned 60 degrees: its bounds reach from
+      // z = 0.48 to 3.12.
+      BoxCollider* plank = Box("Plank", {lane, 1, 1.8f}, {3, 0.4f, 0.1f});
+      plank->node()->SetRotation(glm::angleAxis(glm::radians(60.f), Vec3(0, 1, 0)));
+    }
+    const Vec3 origin(lane, 1, 0);
+    for (float radius : {0.f, 0.05f}) {
+      auto hit = radius > 0 ? world().SphereCast(origin, radius, {0, 0, 1}, 10) : world().RayCast(origin, {0, 0, 1}, 10);
+      ASSERT_TRUE(hit) << c.what;
+      EXPECT_NEAR(hit->distance, radius > 0 ? c.sphere : c.ray, 0.01f)
+          << c.what << ", radius " << radius << ": " << hit->node->name;
+    }
+  }
+}
+
 TEST_F(Queries, UnlimitedCastsReachFarColliders) {
   Box("Far", {0, 0, 300}, {2, 2, 2});
   auto ray = world().RayCast({0, 0, 0}, {0, 0, 1}, PhysicsWorld::kNoLimit);
