@@ -297,6 +297,13 @@ struct WorldImpl {
     Kind kind;
   };
   std::vector<TreeStep> walkStack;
+  /// The boxes a short cast's descent met, with the order it met them in.
+  struct NearStep {
+    btBroadphaseProxy* proxy;
+    float entry;
+    std::uint32_t found;
+  };
+  std::vector<NearStep> nearSteps;
 
   // ---- registration (world_registry.cpp) ----
   void Add(Collider* c);

@@ -246,13 +246,10 @@ void TakeRig(WorldImpl& w, RigRec& rig, const Slab& s, float closest, const Node
 /// keeping a heap of waiting boxes.
 template <class Leaf>
 void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, const Node* ignore, Leaf&& leaf) {
-  using Kind = WorldImpl::TreeStep::Kind;
-  std::vector<WorldImpl::TreeStep>& met = w.walkStack;
+  std::vector<WorldImpl::NearStep>& met = w.nearSteps;
   met.clear();
-  // Insertion keeps the list in entry order and equals in the order found.
   auto keep = [&](btBroadphaseProxy* proxy, float e) {
-    met.push_back({proxy, e, Kind::Proxy});
-    for (std::size_t i = met.size() - 1; i > 0 && met[i - 1].entry > e; --i) std::swap(met[i - 1], met[i]);
+    met.push_back({proxy, e, static_cast<std::uint32_t>(met.size())});
   };
   // Nothing is handed over before the descent ends, so only the leaves'
   // entries matter; a branch apart from the swept box holds none.
@@ -266,9 +263,14 @@ void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, const Node* 
     else
       keep(proxy, e);
   });
-  for (const WorldImpl::TreeStep& step : met) {
+  // In entry order, equals in the order found. A sight line in a crowd
+  // meets dozens of limbs' boxes; a bullet's step a few.
+  std::sort(met.begin(), met.end(), [](const WorldImpl::NearStep& a, const WorldImpl::NearStep& b) {
+    return a.entry < b.entry || (a.entry == b.entry && a.found < b.found);
+  });
+  for (const WorldImpl::NearStep& step : met) {
     if (step.entry > closest + s.slack) return;
-    if (!leaf(static_cast<btBroadphaseProxy*>(const_cast<void*>(step.item)))) return;
+    if (!leaf(step.proxy)) return;
   }
 }
 
