@@ -3,10 +3,8 @@
 // patrol on the spot stays on it, and everyone's feet rest on the floor.
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <map>
-#include <regex>
 
 #include "ai/state_manager.h"
 #include "core/asan.h"
@@ -15,19 +13,6 @@
 #include "support/shipped_game.h"
 
 namespace {
-
-/// The numbers of the shipped levels (content/levels/lNN.json).
-std::vector<int> ShippedLevels() {
-  std::vector<int> out;
-  const std::regex name("l([0-9]+)\\.json");
-  for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(STILLSHOT_DEFAULT_CONTENT) / "levels")) {
-    std::smatch m;
-    const std::string file = e.path().filename().string();
-    if (std::regex_match(file, m, name)) out.push_back(std::stoi(m[1]));
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 class ShippedPatrols : public ShippedGameTest, public ::testing::WithParamInterface<int> {};
 
@@ -124,7 +109,7 @@ TEST_P(ShippedPatrols, EveryPatrollerKeepsDrawingPointsAndStandsOnTheFloor) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedPatrols, ::testing::ValuesIn(ShippedLevels()),
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedPatrols, ::testing::ValuesIn(ShippedGameTest::ShippedLevels()),
                          [](const ::testing::TestParamInfo<int>& info) { return "L" + std::to_string(info.param); });
 
 }  // namespace

@@ -5,6 +5,9 @@
 /// would hide. Game data lives in a TempDir; services are fresh per test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,21 @@
 #include "support/temp_dir.h"
 
 class ShippedGameTest : public SceneTest {
+ public:
+  /// The numbers of the shipped levels (content/levels/lNN.json), for tests
+  /// that run on each of them.
+  static std::vector<int> ShippedLevels() {
+    std::vector<int> out;
+    const std::regex name("l([0-9]+)\\.json");
+    for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(STILLSHOT_DEFAULT_CONTENT) / "levels")) {
+      std::smatch m;
+      const std::string file = e.path().filename().string();
+      if (std::regex_match(file, m, name)) out.push_back(std::stoi(m[1]));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
  protected:
   static constexpr int kGameScene = 1;
 

@@ -5,25 +5,11 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
-#include <filesystem>
-#include <regex>
-
+#include "core/asan.h"
 #include "platform/nav/navigation.h"
 #include "support/shipped_game.h"
 
 namespace {
-
-std::vector<int> ShippedLevels() {
-  std::vector<int> out;
-  const std::regex name("l([0-9]+)\\.json");
-  for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(STILLSHOT_DEFAULT_CONTENT) / "levels")) {
-    std::smatch m;
-    const std::string file = e.path().filename().string();
-    if (std::regex_match(file, m, name)) out.push_back(std::stoi(m[1]));
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 #ifdef STILLSHOT_ASAN
 constexpr int kLevelsChecked = 2;
@@ -72,7 +58,7 @@ TEST_P(ShippedMesh, ABoxQueryFindsWhatASearchOfTheWholeBoxFinds) {
   EXPECT_GT(onFloor, points / 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedMesh, ::testing::ValuesIn(ShippedLevels()),
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedMesh, ::testing::ValuesIn(ShippedGameTest::ShippedLevels()),
                          [](const ::testing::TestParamInfo<int>& i) { return "L" + std::to_string(i.param); });
 
 }  // namespace
