@@ -244,7 +244,9 @@ int RunStillshot(int argc, char** argv) {
     }
     Input& input = Input::Get();
     SettingsSaver::Get();
-    Audio::Get();  // the sounds begin rendering now, and a missing device is warned about once
+    // Made here unless read ahead: the sounds begin rendering, and a missing
+    // device is warned about once.
+    Audio::Get();
     {
       SettingsStore& store = SettingsStore::Get();
       std::optional<long long> stored;

@@ -112,8 +112,9 @@ bool NavMesh::Build(const std::vector<Vec3>& vertices, const std::vector<int>& i
     return false;
   }
   climb_ = 0;
-  for (int i = 0; i < mesh->getMaxTiles(); ++i)
-    if (const dtMeshTile* t = static_cast<const dtNavMesh&>(*mesh).getTile(i); t && t->header)
+  const dtNavMesh& built = *mesh;  // Detour's non-const getTile is private
+  for (int i = 0; i < built.getMaxTiles(); ++i)
+    if (const dtMeshTile* t = built.getTile(i); t && t->header)
       climb_ = std::max(climb_, t->header->walkableClimb);
   mesh_ = std::move(mesh);
   query_ = std::move(query);

@@ -301,7 +301,7 @@ struct WorldImpl {
   struct NearStep {
     btBroadphaseProxy* proxy;
     float entry;
-    std::uint32_t found;
+    std::uint32_t order;
   };
   std::vector<NearStep> nearSteps;
 

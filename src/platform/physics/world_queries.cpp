@@ -240,10 +240,10 @@ void TakeRig(WorldImpl& w, RigRec& rig, const Slab& s, float closest, const Node
 /// tests what lies in front and skips what lies behind it, even the other
 /// limbs and the rigs behind the body it struck. `leaf` returns false to end
 /// the walk.
-/// The walk of a short cast (a bullet's step): the few boxes it meets are
-/// gathered in one plain descent and then handed over in the order the cast
-/// enters them, earlier-found first among equals, which costs far less than
-/// keeping a heap of waiting boxes.
+/// The walk of a short cast (a bullet's step, a long cast's first metre):
+/// the boxes it meets are gathered in one plain descent and then handed over
+/// in the order the cast enters them, earlier-found first among equals,
+/// which costs far less than keeping a heap of waiting boxes.
 template <class Leaf>
 void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, const Node* ignore, Leaf&& leaf) {
   std::vector<WorldImpl::NearStep>& met = w.nearSteps;
@@ -266,7 +266,7 @@ void WalkNear(WorldImpl& w, const Slab& s, const btScalar& closest, const Node* 
   // In entry order, equals in the order found. A sight line in a crowd
   // meets dozens of limbs' boxes; a bullet's step a few.
   std::sort(met.begin(), met.end(), [](const WorldImpl::NearStep& a, const WorldImpl::NearStep& b) {
-    return a.entry < b.entry || (a.entry == b.entry && a.found < b.found);
+    return a.entry < b.entry || (a.entry == b.entry && a.order < b.order);
   });
   for (const WorldImpl::NearStep& step : met) {
     if (step.entry > closest + s.slack) return;
@@ -332,8 +332,8 @@ void WalkCast(WorldImpl& w, const Slab& s, float length, btScalar& closest, Foun
   const bool isShort = s.Short();
   std::optional<Slab> first;
   if (!isShort && length > 2 * kNearStretch) {
-    first.emplace(s.Stretch(kNearStretch / length));
     closest = kNearStretch / length;
+    first.emplace(s.Stretch(closest));
   }
   if (isShort || first) {
     // One call of the descent, which keeps it inlined into each cast.
